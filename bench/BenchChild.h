@@ -63,6 +63,17 @@ inline std::string FindOnPath(const std::string& program)
     return std::string();
 }
 
+// This program's executable, as the system found it; empty when unknown.
+inline std::string SelfPath()
+{
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (length <= 0)
+        return std::string();
+    self[length] = '\0';
+    return self;
+}
+
 // CPU seconds (user and system) a started child used until it ended;
 // negative when it failed or did not start.
 inline double ChildCpuSeconds(pid_t child)
@@ -86,6 +97,8 @@ struct ChildUsage
     double cpu = -1.0;
     double wall = -1.0;
     long peakKb = -1;
+    // Pages the system gave the process (minor page faults).
+    long minorFaults = -1;
     int exitStatus = -1;
 };
 
@@ -126,6 +139,7 @@ inline ChildUsage RunQuietly(const std::vector<std::string>& arguments, bool noL
     used.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     used.peakKb = usage.ru_maxrss;
+    used.minorFaults = usage.ru_minflt;
     return used;
 }
 

@@ -40,17 +40,6 @@ inline bool IsColladaReadChild(int argc, char** argv)
     return argc == 3 && std::strcmp(argv[1], "--read") == 0;
 }
 
-// This program's executable, as the system found it; empty when unknown.
-inline std::string SelfPath()
-{
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (length <= 0)
-        return std::string();
-    self[length] = '\0';
-    return self;
-}
-
 // CPU seconds of a child read of the file; kilobytes is raised to the
 // child's largest resident set when that is larger. Negative seconds when
 // the read failed.

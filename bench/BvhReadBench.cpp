@@ -13,6 +13,14 @@
 // "assimp info" process. The figures are CPU microseconds a frame on one
 // core; the best of three reads after the first (the warm figure) is shown
 // beside them.
+// Beside ours, the reads of the previous builds' reducers, each installed
+// in place of the library's in processes of its own and taking turns with
+// ours: the previous reducer, which copied every key aside before the
+// reduction and rebuilt the curves from the copies where the check failed
+// (bench::CopyingCheckedReduction), and the unchecked reducer before it
+// (bench::UncheckedReduction). For the whole processes reading once, the
+// peak resident size and the pages the system gave each (minor page
+// faults) are shown too, and those of `assimp info`.
 // The last lines give our cost a frame at the longest generated file over
 // the cost at the shortest: a read that grows with the square of the file
 // shows there.
@@ -22,9 +30,11 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/motion/bvh/VQmtReaderBiovision.h"
+#include "vqmtio/motion/common/VMotionCurveFilter.h"
 
 #include "BenchChild.h"
 #include "BenchClock.h"
+#include "BenchCopyingReduction.h"
 #include "BenchFirstRead.h"
 #include "BenchMotionFiles.h"
 #include "BenchRead.h"
@@ -120,12 +130,18 @@ int FramesOf(const std::string& path)
     return frames;
 }
 
-// A fresh child: "ours|peer PATH FRAMES once|reads".
+// A fresh child: "ours|previous|unchecked|peer PATH FRAMES once|reads"
+// (previous, unchecked: our reader with those builds' reductions).
 int ChildMain(int argc, char** argv)
 {
     if (argc < 6)
         return 2;
-    const bool ours = std::string(argv[2]) == "ours";
+    const std::string kind = argv[2];
+    if (kind == "previous")
+        VMotionCurveFilter::SetCheckedReduction(bench::CopyingCheckedReduction);
+    else if (kind == "unchecked")
+        VMotionCurveFilter::SetCheckedReduction(bench::UncheckedReduction);
+    const bool ours = kind == "ours" || kind == "previous" || kind == "unchecked";
     const std::string path = argv[3];
     const int frames = std::atoi(argv[4]);
     const bool once = std::string(argv[5]) == "once";
@@ -201,9 +217,10 @@ int main(int argc, char** argv)
         inputs.push_back({path, FramesOf(path), false});
 
     bench::PrintLoad();
-    std::printf("BVH read, CPU us a frame, %d rounds of fresh processes, ours and the peer's taking turns: the "
-                "first read of a process and the best of 3 later ones, ours and the assimp library's; the whole "
-                "process reading the file once, ours and `assimp info`\n",
+    std::printf("BVH read, CPU us a frame, %d rounds of fresh processes, ours, the previous reducers' (the "
+                "copying check, the unchecked one before it) and the peer's taking turns: the first read of a "
+                "process and the best of 3 later ones; the whole process reading the file once, ours, the previous "
+                "reducers' and `assimp info`, with its peak resident size and minor page faults\n",
                 reps);
     int status = 0;
     double firstCost = 0.0;
@@ -229,14 +246,33 @@ int main(int argc, char** argv)
         // Files given are only checked to read; the generated ones to key
         // every frame.
         const std::string expected = std::to_string(input.generate ? input.frames : -1);
-        bench::Reps ours, theirs, oursOnce;
+        bench::Reps ours, theirs, oursOnce, previous, previousOnce, unchecked, uncheckedOnce;
         std::vector<double> info;
+        // Whole processes reading once: peak resident kilobytes and minor
+        // page faults of ours, the previous reducers' and `assimp info`.
+        constexpr int kWhole = 4;
+        std::vector<double> peaks[kWhole], faults[kWhole];
         bool ok = true;
         for (int r = 0; r < reps && ok; ++r) {
             ok = bench::AddFreshChild({"ours", input.path, expected, "reads"}, ours) &&
+                 bench::AddFreshChild({"previous", input.path, expected, "reads"}, previous) &&
+                 bench::AddFreshChild({"unchecked", input.path, expected, "reads"}, unchecked) &&
                  bench::AddFreshChild({"peer", input.path, expected, "reads"}, theirs) &&
-                 bench::AddFreshChild({"ours", input.path, expected, "once"}, oursOnce);
+                 bench::AddFreshChild({"ours", input.path, expected, "once"}, oursOnce) &&
+                 bench::AddFreshChild({"previous", input.path, expected, "once"}, previousOnce) &&
+                 bench::AddFreshChild({"unchecked", input.path, expected, "once"}, uncheckedOnce);
             info.push_back(bench::AssimpInfoSeconds(input.path));
+            const std::string self = bench::SelfPath();
+            const std::vector<std::string> runs[kWhole] = {
+                {self, bench::kFreshChild, "ours", input.path, expected, "once"},
+                {self, bench::kFreshChild, "previous", input.path, expected, "once"},
+                {self, bench::kFreshChild, "unchecked", input.path, expected, "once"},
+                {"assimp", "info", input.path}};
+            for (int k = 0; k < kWhole; ++k) {
+                const bench::ChildUsage used = bench::RunQuietly(runs[k]);
+                peaks[k].push_back(double(used.peakKb));
+                faults[k].push_back(double(used.minorFaults));
+            }
         }
         if (!ok) {
             std::fprintf(stderr, "a read of %s (%d frames) failed\n", input.path.c_str(), input.frames);
@@ -246,21 +282,49 @@ int main(int argc, char** argv)
         const double frames = input.frames;
         const double ourFirst = bench::PrintReps("reader, first read", ours.first, frames, 1e6, "us");
         const double ourLater = bench::PrintReps("reader, best later read", ours.later, frames, 1e6, "us");
+        const double previousFirst =
+            bench::PrintReps("previous reducer, first read", previous.first, frames, 1e6, "us");
+        const double previousLater =
+            bench::PrintReps("previous reducer, best later", previous.later, frames, 1e6, "us");
+        const double uncheckedFirst =
+            bench::PrintReps("unchecked reducer, first read", unchecked.first, frames, 1e6, "us");
+        const double uncheckedLater =
+            bench::PrintReps("unchecked reducer, best later", unchecked.later, frames, 1e6, "us");
         const double theirFirst = bench::PrintReps("assimp library, first read", theirs.first, frames, 1e6, "us");
         bench::PrintReps("assimp library, best later", theirs.later, frames, 1e6, "us");
         bench::PrintReps("reader, first: fresh pages", ours.firstPages, frames, 1.0, "a frame");
         bench::PrintReps("reader, last: fresh pages", ours.laterPages, frames, 1.0, "a frame");
+        bench::PrintReps("previous, first: fresh pages", previous.firstPages, frames, 1.0, "a frame");
+        bench::PrintReps("unchecked, first: fresh pages", unchecked.firstPages, frames, 1.0, "a frame");
         bench::PrintReps("assimp lib, first: fresh pages", theirs.firstPages, frames, 1.0, "a frame");
         bench::PrintFreshMemoryShare("reader, first: its fresh memory", ours.freshMemory, ourFirst, ourLater, frames);
         const double ourProcess = bench::PrintReps("our process reading once", oursOnce.process, frames, 1e6, "us");
+        const double previousProcess =
+            bench::PrintReps("previous reducer's process", previousOnce.process, frames, 1e6, "us");
+        const double uncheckedProcess =
+            bench::PrintReps("unchecked reducer's process", uncheckedOnce.process, frames, 1e6, "us");
         const bool infoRan = std::none_of(info.begin(), info.end(), [](double s) { return s < 0.0; });
         const double theirInfo = infoRan ? bench::PrintReps("`assimp info` process", info, frames, 1e6, "us") : -1.0;
         if (!infoRan)
             std::printf("  `assimp info` did not run\n");
+        const char* const whose[kWhole] = {"our process", "previous reducer's", "unchecked reducer's",
+                                           "`assimp info`"};
+        for (int k = 0; k < kWhole; ++k) {
+            const std::string peak = std::string(whose[k]) + ": peak MB";
+            const std::string pages = std::string(whose[k]) + ": minor faults";
+            bench::PrintReps(peak.c_str(), peaks[k], 1024.0, 1.0, "MB");
+            bench::PrintReps(pages.c_str(), faults[k], 1.0, 1.0, "pages");
+        }
         std::printf("  medians: first/later x%.2f, first/assimp library first x%.2f", ourFirst / ourLater,
                     ourFirst / theirFirst);
+        std::printf(", first/previous first x%.2f, later/previous later x%.2f, process/previous process x%.2f",
+                    ourFirst / previousFirst, ourLater / previousLater, ourProcess / previousProcess);
+        std::printf(", first/unchecked first x%.2f, later/unchecked later x%.2f, process/unchecked process x%.2f",
+                    ourFirst / uncheckedFirst, ourLater / uncheckedLater, ourProcess / uncheckedProcess);
         if (theirInfo > 0.0)
-            std::printf(", our process/`assimp info` process x%.2f", ourProcess / theirInfo);
+            std::printf(", our process/`assimp info` process x%.2f, previous/`assimp info` x%.2f, "
+                        "unchecked/`assimp info` x%.2f",
+                        ourProcess / theirInfo, previousProcess / theirInfo, uncheckedProcess / theirInfo);
         std::printf("\n");
         std::fflush(stdout);
         if (input.generate) {

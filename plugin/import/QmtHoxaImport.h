@@ -32,7 +32,9 @@
 #include "ui/VQmtUserParams.h"
 #include "vqmtio/VQmtPluginImportBase.h"
 
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 class HArgList;
 class HFnSkinCluster;
@@ -231,6 +233,9 @@ public:
     void ImportRotationOrder(HFnTransform& transform, QmtHoxaNode& node);
     void ImportIKSettings(QmtHoxaNode& node);
     void ImportLimits(HFnTransform& transform, QmtHoxaNode& node);
+    // Says once which nodes' limits changed values of the file, and by how
+    // much at most.
+    void ReportLimitedValues();
     void SetTransformVector(double* values, VFCurve** curves) const;
     void ImportTransformAnimation(QmtHoxaNode& node);
     void ImportTransformAnimation(HFnTransform& transform, QmtHoxaNode& node);
@@ -389,6 +394,17 @@ public:
     // A marker's occlusion animation, which the scene has no place for, was
     // reported as left out (once an import).
     bool mOcclusionReported = false;
+    // The nodes whose limits hold some of the file's values outside them,
+    // and for each kind of limit (translation, rotation, scaling) the
+    // largest distance of a value beyond them and the node and channel
+    // where it lies; said once, when the animation is done.
+    struct LimitedValues
+    {
+        std::vector<std::string> mNodes;
+        double mLargest[3] = {0.0, 0.0, 0.0};
+        std::string mWhere[3];
+    };
+    LimitedValues mLimited;
     // The library's failed allocations when the import began: a scene read
     // or built while it ran short may lack what could not be held.
     unsigned long mAllocationFailuresAtStart = 0;

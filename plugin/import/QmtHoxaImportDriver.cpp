@@ -107,6 +107,7 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
     mShaderImport.Clear();
     mReleasedKeys = false;
     mOcclusionReported = false;
+    mLimited = LimitedValues();
     // What the read lost to memory is looked at before the host changes.
     mAllocationFailuresAtStart = QmtSdkAllocationFailures();
     const bool nativeOptions = options && dynamic_cast<VQmtStreamOptionsQmtReader*>(options) != nullptr;
@@ -448,6 +449,7 @@ void QmtHoxaImport::RebuildSceneContent(int mergeMode)
     QmtHoxaProgressMeter::Section("Importing animations...");
     NoteNodesKeptForLaterSteps();
     ImportChildrenAnimation(*static_cast<QmtHoxaNode*>(mRootNode));
+    ReportLimitedValues();
     mReleaseNodes = false;
     mPosedNodes.clear();
 }

@@ -14,6 +14,7 @@
 #include "api/HPoint.h"
 #include "api/HStringArray.h"
 #include "api/HVector.h"
+#include "base/diagnostics/VQmtUserNotification.h"
 #include "base/math/VPLRotationOrder.h"
 #include "base/math/VQmtXMatrix.h"
 #include "object/VQmtEvaluationInfo.h"
@@ -23,12 +24,17 @@
 #include "vqmtio/VQmtIOSettings.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr double kTransformDegreesToRadians = 0.017453292519943295;
 constexpr double kTransformRadiansToDegrees = 57.29577951308232;
+// The report's category of values that limits changed.
+constexpr int kLimitedValuesCategory = 85;
 
 // The host's rotation-order code of a format order; 0 for the spheric one,
 // which the host has no code for.
@@ -56,10 +62,10 @@ void ReadVector(VQmtProperty& property, double out[3], bool takeValues)
 {
     // A keyed channel gives its value at time zero; the others keep the
     // property's own value (read first: evaluating the curves writes their
-    // single-precision values into the property), but for a translation
-    // whose channel without keys holds the take's own value (a motion
-    // reader's still channel, such as a root's constant height), which is
-    // not the property's even in single precision.
+    // single-precision values into the property), but, with takeValues, for
+    // a channel without keys that holds the take's own value (a motion
+    // reader's still channel, such as a root's constant height or a finger
+    // held turned), which is not the property's even in single precision.
     qmtVectorTemplate3<double> fixed;
     qmtVectorTemplate3<double> value;
     const bool held = property.Get(&fixed, eQmtDouble3);
@@ -132,9 +138,13 @@ void QmtHoxaImport::SetDefaultGeometry(QmtHoxaNode& node, HFnTransform& transfor
     double t[3] = {0.0, 0.0, 0.0};
     double r[3] = {0.0, 0.0, 0.0};
     double s[3] = {1.0, 1.0, 1.0};
+    // A camera's or light's take may hold, without keys, its rotation turned
+    // to the view axis of another convention (as files of version 5 do):
+    // those nodes keep the properties' rotation and scaling.
+    const bool viewTurned = node.GetCamera() != nullptr || node.GetLight() != nullptr;
     ReadVector(node.LclTranslation, t, true);
-    ReadVector(node.LclRotation, r, false);
-    ReadVector(node.LclScaling, s, false);
+    ReadVector(node.LclRotation, r, !viewTurned);
+    ReadVector(node.LclScaling, s, !viewTurned);
 
     transform.setTranslation(HVector(t[0], t[1], t[2]), HSpace::kTransform);
     const int code = HostRotationOrderCode(node.RotationOrder.Get());
@@ -297,7 +307,65 @@ bool WriteLimits(HFnTransform& transform, const std::vector<LimitAxis>& axes)
     return true;
 }
 
+// How far the file's values of the node's channel that a limit axis bounds
+// lie beyond its active limits at most (0 when none does): the keys of the
+// current take, else the value it holds. A value that is not a number lies
+// beyond nothing.
+double BeyondLimits(QmtHoxaNode& node, const LimitAxis& axis)
+{
+    VQmtProperty& property = axis.letter == 't'   ? static_cast<VQmtProperty&>(node.LclTranslation)
+                             : axis.letter == 'r' ? static_cast<VQmtProperty&>(node.LclRotation)
+                                                  : static_cast<VQmtProperty&>(node.LclScaling);
+    const int index = axis.axis - 'x';
+    const char channel[2] = {static_cast<char>('X' + index), '\0'};
+    auto beyond = [&axis](double value) {
+        double distance = 0.0;
+        if (axis.minActive && value < axis.minimum)
+            distance = axis.minimum - value;
+        if (axis.maxActive && value > axis.maximum)
+            distance = std::fmax(distance, value - axis.maximum);
+        return distance;
+    };
+    VFCurve* curve = property.GetVFCurve(channel);
+    if (curve == nullptr) {
+        double values[3] = {0.0, 0.0, 0.0};
+        return property.Get(values, eQmtDouble3) ? beyond(values[index]) : 0.0;
+    }
+    const int keys = curve->KeyGetCount();
+    if (keys == 0)
+        return beyond(curve->GetValue());
+    double largest = 0.0;
+    for (int k = 0; k < keys; ++k)
+        largest = std::fmax(largest, beyond(curve->KeyGetValue(k)));
+    return largest;
+}
+
 } // namespace
+
+void QmtHoxaImport::ReportLimitedValues()
+{
+    const LimitedValues limited = std::move(mLimited);
+    mLimited = LimitedValues();
+    VQmtUserNotification* notification = mManager != nullptr ? mManager->GetUserNotification() : nullptr;
+    if (limited.mNodes.empty() || notification == nullptr)
+        return;
+    // A long list names the first joints and counts the others.
+    const size_t kNamed = 10;
+    std::string text;
+    for (size_t i = 0; i < limited.mNodes.size() && i < kNamed; ++i)
+        text += (i == 0 ? "" : ", ") + limited.mNodes[i];
+    if (limited.mNodes.size() > kNamed)
+        text += " and " + std::to_string(limited.mNodes.size() - kNamed) + " more";
+    const char* const units[3] = {" (translation)", " degrees", " (scaling)"};
+    for (int kind = 0; kind < 3; ++kind) {
+        if (limited.mLargest[kind] <= 0.0)
+            continue;
+        char number[32];
+        std::snprintf(number, sizeof(number), "%g", limited.mLargest[kind]);
+        text += std::string("; the largest change ") + number + units[kind] + ", " + limited.mWhere[kind];
+    }
+    notification->AddDetail(kLimitedValuesCategory, VString(text.c_str()));
+}
 
 void QmtHoxaImport::ImportLimits(HFnTransform& transform, QmtHoxaNode& node)
 {
@@ -340,6 +408,24 @@ void QmtHoxaImport::ImportLimits(HFnTransform& transform, QmtHoxaNode& node)
                             maxActive[a], kind.letter, letters[a]});
         }
     }
+    // The host holds the values beyond the limits at the limits: noted to
+    // be said once, with the largest change of each kind.
+    bool limited = false;
+    for (const LimitAxis& axis : axes) {
+        const double beyond = BeyondLimits(node, axis);
+        if (!(beyond > 0.0))
+            continue;
+        limited = true;
+        const int kind = axis.letter == 't' ? 0 : axis.letter == 'r' ? 1 : 2;
+        if (beyond > mLimited.mLargest[kind]) {
+            const char* const names[3] = {"translate", "rotate", "scale"};
+            mLimited.mLargest[kind] = beyond;
+            mLimited.mWhere[kind] = std::string(names[kind]) + " " + static_cast<char>(axis.axis - 'x' + 'X') +
+                                    " of " + node.GetName();
+        }
+    }
+    if (limited)
+        mLimited.mNodes.push_back(node.GetName());
     // Through the host's plugs: the limits command would parse one script
     // per value, which costs an import of many nodes more than the rest of
     // their transform. A value the plugs cannot take goes through the

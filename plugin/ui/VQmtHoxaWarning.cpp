@@ -90,6 +90,9 @@ const Category kCategories[] = {
     {84, kWarning, "Frame rate not kept",
      "Hoxa has no time unit of the file's frame rate and plays the scene at its own, at which an export "
      "samples it: "},
+    {85, kWarning, "Values changed by limits",
+     "The limits of the following joint(s) hold values of the file's animation outside them: in the scene those "
+     "values stand at the limits, not as the file gives them: "},
     {34, kWarning, "Skin Definition", "The plug-in has found the following skin definition problems : "},
     {35, kWarning, "Duplicated Object Names",
      "The plug-in has detected two or more objects with the same name. This may cause \n\terratic behavior on "

@@ -45,18 +45,7 @@ protected:
     // The host's printed weights, in order.
     static std::vector<std::vector<double>> Weights(const std::string& out)
     {
-        std::vector<std::vector<double>> lines;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("weights ", 0) != 0)
-                continue;
-            std::istringstream words(line.substr(8));
-            std::vector<double> values;
-            for (double v = 0.0; words >> v;)
-                values.push_back(v);
-            lines.push_back(values);
-        }
-        return lines;
+        return roadprograms::NumberLines(out, "weights ");
     }
 
     static void ExpectStartingWeights(const std::string& out, const std::string& what)

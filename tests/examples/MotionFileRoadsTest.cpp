@@ -134,17 +134,7 @@ TEST_F(MotionFileRoads, PaddedTrcFieldsAndAShortTakeInTheHost)
              status);
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(CountOf(out, kShortWarning), 1u) << out;
-    std::vector<std::vector<double>> values;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("value ", 0) != 0)
-            continue;
-        std::istringstream numbers(line.substr(6));
-        std::vector<double> row;
-        for (double value = 0.0; numbers >> value;)
-            row.push_back(value);
-        values.push_back(row);
-    }
+    const std::vector<std::vector<double>> values = NumberLines(out, "value ");
     // Centimetres, at the file's 100 frames a second.
     const std::vector<std::vector<double>> expected = {{0.1, 0.2, 3.0}, {0.15, 0.25, 3.075}};
     ASSERT_EQ(values.size(), expected.size()) << out;
@@ -620,3 +610,115 @@ TEST_F(MotionFileRoads, RepeatedC3dLabelsInTheHost)
 }
 
 } // namespace
+
+// Channels held still over the whole file (a root at (-3, 6, 5), a finger
+// turned 7.1 degrees about Z), beside a channel that moves: through each
+// scene format and back into the file's own format, every value of every
+// frame is the file's.
+TEST_F(MotionFileRoads, ChannelsHeldStillKeepTheirValuesThroughEverySceneFormat)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string bvh = "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n"
+                            "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                            "  JOINT Finger\n  {\n    OFFSET 0 5 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                            "    End Site\n    {\n      OFFSET 0 2 0\n    }\n  }\n}\nMOTION\nFrames: 3\n"
+                            "Frame Time: 0.0333333\n"
+                            "-3 6 5 10 0 0 7.1 0 0\n-3 6 5 20 0 0 7.1 0 0\n-3 6 5 30 0 0 7.1 0 0\n";
+    Write("held.asf", ":version 1.10\n:name held\n:units\n  mass 1.0\n  length 1.0\n  angle deg\n:root\n"
+                      "  order TX TY TZ RX RY RZ\n  axis XYZ\n  position 0 0 0\n  orientation 0 0 0\n:bonedata\n"
+                      "  begin\n    id 1\n    name finger\n    direction 0 1 0\n    length 5\n    axis 0 0 0 XYZ\n"
+                      "    dof rx ry rz\n  end\n:hierarchy\n  begin\n    root finger\n  end\n");
+    const std::string amc = ":FULLY-SPECIFIED\n:DEGREES\n1\nroot -3 6 5 0 0 10\nfinger 0 0 7.1\n"
+                            "2\nroot -3 6 5 0 0 20\nfinger 0 0 7.1\n3\nroot -3 6 5 0 0 30\nfinger 0 0 7.1\n";
+    struct Input
+    {
+        const char* format;
+        std::string text;
+        std::vector<double> (*values)(const std::string&);
+    } inputs[] = {{"bvh", bvh, bvhvalues::MotionValues}, {"amc", amc, bvhvalues::AmcBoneValues}};
+    struct Writer
+    {
+        const char* description;
+        const char* extension;
+    } writers[] = {{"QMT 7.0 binary (*.qmt)", "qmt"},
+                   {"QMT 7.0 ascii (*.qmt)", "qmt"},
+                   {"QMT binary (*.qmt)", "qmt"},
+                   {"QMT ascii (*.qmt)", "qmt"},
+                   {"Collada DAE (*.dae)", "dae"}};
+    for (const Input& input : inputs) {
+        const std::string in = Write(std::string("held.") + input.format, input.text);
+        const std::vector<double> original = input.values(input.text);
+        ASSERT_EQ(original.size(), 27u) << input.format;
+        for (const Writer& writer : writers) {
+            SCOPED_TRACE(std::string(input.format) + " through " + writer.description);
+            const std::string middle = folder + "/middle." + writer.extension;
+            const std::string back = folder + "/back." + input.format;
+            int status = 0;
+            std::string log = Convert("'" + in + "' '" + middle + "' '" + writer.description + "'", status);
+            ASSERT_EQ(status, 0) << log;
+            log = Convert("'" + middle + "' '" + back + "'", status);
+            ASSERT_EQ(status, 0) << log;
+            bvhvalues::ExpectSameValues(original, input.values(ReadWhole(back)), 9, 1e-5);
+        }
+    }
+}
+
+// The same held channels imported by the host: its joints stand at the
+// file's values at every frame, the finger turned as well as the root
+// moved away.
+TEST_F(MotionFileRoads, ChannelsHeldStillKeepTheirValuesInTheHost)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    Write("held.bvh", "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n"
+                      "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                      "  JOINT Finger\n  {\n    OFFSET 0 5 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                      "    End Site\n    {\n      OFFSET 0 2 0\n    }\n  }\n}\nMOTION\nFrames: 3\n"
+                      "Frame Time: 0.0333333\n"
+                      "-3 6 5 10 0 0 7.1 0 0\n-3 6 5 20 0 0 7.1 0 0\n-3 6 5 30 0 0 7.1 0 0\n");
+    int status = 0;
+    const std::string out =
+        Host("-q -c 'QMTImport -f \"held.bvh\"' -c 'for ($f = 0; $f <= 2; $f++) { currentTime $f; print(\"value \" + "
+             "getAttr(\"Hips.translateX\") + \" \" + getAttr(\"Hips.translateY\") + \" \" + "
+             "getAttr(\"Hips.translateZ\") + \" \" + getAttr(\"Finger.rotateZ\") + \"\\n\"); }'",
+             status);
+    ASSERT_EQ(status, 0) << out;
+    const std::vector<std::vector<double>> values = NumberLines(out, "value ");
+    ASSERT_EQ(values.size(), 3u) << out;
+    const std::vector<double> expected = {-3.0, 6.0, 5.0, 7.1};
+    for (size_t f = 0; f < values.size(); ++f) {
+        ASSERT_EQ(values[f].size(), expected.size()) << out;
+        for (size_t k = 0; k < expected.size(); ++k)
+            EXPECT_NEAR(values[f][k], expected[k], 1e-5) << "frame " << f << " value " << k << "\n" << out;
+    }
+}
+
+// An ASF skeleton whose hand turns beyond its limits in the AMC motion: the
+// host's import applies the limits, which hold those values at the limits,
+// and says so once, naming the joint and the largest change; the converter
+// keeps the file's values.
+TEST_F(MotionFileRoads, ValuesBeyondAsfLimitsAreSaidOnTheHostRoad)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    Write("lim.asf", ":version 1.10\n:name lim\n:units\n  mass 1.0\n  length 1.0\n  angle deg\n:root\n"
+                     "  order TX TY TZ RX RY RZ\n  axis XYZ\n  position 0 0 0\n  orientation 0 0 0\n:bonedata\n"
+                     "  begin\n    id 1\n    name hand\n    direction 0 1 0\n    length 5\n    axis 0 0 0 XYZ\n"
+                     "    dof rx ry rz\n    limits (-10 10)\n           (-20 20)\n           (-30 30)\n  end\n"
+                     "  begin\n    id 2\n    name thumb\n    direction 0 1 0\n    length 2\n    axis 0 0 0 XYZ\n"
+                     "    dof rx\n    limits (-90 90)\n  end\n"
+                     ":hierarchy\n  begin\n    root hand\n    hand thumb\n  end\n");
+    const std::string amc = ":FULLY-SPECIFIED\n:DEGREES\n1\nroot 0 0 0 0 0 0\nhand 5 0 0\nthumb 10\n"
+                            "2\nroot 0 0 0 0 0 0\nhand 14 0 0\nthumb 20\n3\nroot 0 0 0 0 0 0\nhand -12.5 0 35\nthumb 30\n";
+    Write("lim.amc", amc);
+    int status = 0;
+    const std::string out = Host("-q -c 'QMTImport -f \"lim.amc\" -asf \"lim.asf\"'", status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(CountOf(out, "Values changed by limits"), 1u) << out;
+    EXPECT_EQ(CountOf(out, "Values changed by limits: hand; the largest change 5 degrees, rotate Z of hand\n"), 1u)
+        << out;
+
+    const std::string log = Convert("'" + folder + "/lim.amc' '" + folder + "/back.amc'", status);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(CountOf(log, "limits"), 0u) << log;
+    bvhvalues::ExpectSameValues(bvhvalues::AmcBoneValues(amc), bvhvalues::AmcBoneValues(ReadWhole(folder + "/back.amc")),
+                                10, 1e-5);
+}

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace roadprograms {
 
@@ -76,6 +77,24 @@ inline std::set<int> PercentsAfter(const std::string& text, const std::string& p
             values.insert(percent);
     }
     return values;
+}
+
+// The numbers of each line of a program's output that starts with the
+// prefix, line after line (what a host script prints to be compared).
+inline std::vector<std::vector<double>> NumberLines(const std::string& out, const std::string& prefix)
+{
+    std::vector<std::vector<double>> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) != 0)
+            continue;
+        std::istringstream words(line.substr(prefix.size()));
+        std::vector<double> values;
+        for (double v = 0.0; words >> v;)
+            values.push_back(v);
+        lines.push_back(values);
+    }
+    return lines;
 }
 
 // The command line that runs the host with the plug-in on an empty scene

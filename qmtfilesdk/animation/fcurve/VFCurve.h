@@ -313,6 +313,7 @@ private:
     template <class TStream>
     friend class VFCurveRecord;
     friend class VFCurveKeyRemoval;
+    friend class VFCurveRemovedKeys;
     friend class VFCurveKeyInsertion;
 
     void ResetCandidateTime() { mCandidateTime = VTime(kVFCURVE_OPEN_STOP); }

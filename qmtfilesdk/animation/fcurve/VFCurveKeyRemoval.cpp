@@ -1,11 +1,15 @@
 #include "animation/fcurve/VFCurveKeyRemoval.h"
 
 #include <algorithm>
+#include <cstring>
 
-VFCurveKeyRemoval::VFCurveKeyRemoval(VFCurve& curve)
-    : mCurve(curve), mScratch(nullptr), mViewCount(0), mLowest(0), mHead{}, mHeadCount(0), mRuns(0),
+VFCurveKeyRemoval::VFCurveKeyRemoval(VFCurve& curve, VFCurveRemovedKeys* keep)
+    : mCurve(curve), mKeep(keep), mScratch(nullptr), mViewCount(0), mLowest(0), mHead{}, mHeadCount(0), mRuns(0),
       mFirstRemoved(-1), mLastRemoved(-1), mFirstValue(0.0f), mFinished(false)
 {
+    // Keys held from an earlier removal go: the curve is this one's now.
+    if (mKeep != nullptr)
+        mKeep->Release();
     mCurve.SortPendingKeys();
     mViewCount = mCurve.mKeyCount;
     mLowest = mViewCount;
@@ -93,9 +97,17 @@ void VFCurveKeyRemoval::RemoveRun(int first, int last, bool keyByKey)
         const int removed = keyByKey ? last - first + 1 : 1;
         for (int k = base + removed - 1; k >= base; --k)
             mScratch->KeyRemove(k);
+        // Keys to be put back later need the kept keys as they were: those
+        // a hand-over changes are noted (most hand over what they hold).
+        auto handOver = [this](int index, const VFCurveKey& to) {
+            VFCurveKey* key = mCurve.InternalKeyGetPtr(index);
+            if (mKeep != nullptr && std::memcmp(static_cast<const void*>(key), &to, sizeof(VFCurveKey)) != 0)
+                mKeep->NoteOriginal(index, *key);
+            key->Set(to);
+        };
         if (hasBefore)
-            mCurve.InternalKeyGetPtr(first - 1)->Set(*mScratch->InternalKeyGetPtr(0));
-        mCurve.InternalKeyGetPtr(next)->Set(*mScratch->InternalKeyGetPtr(base));
+            handOver(first - 1, *mScratch->InternalKeyGetPtr(0));
+        handOver(next, *mScratch->InternalKeyGetPtr(base));
     }
 
     for (int k = first; k <= last; ++k)
@@ -126,6 +138,10 @@ void VFCurveKeyRemoval::Finish()
     mFinished = true;
     if (mRuns == 0)
         return;
+    if (mKeep != nullptr) {
+        mKeep->Take(mCurve, mRemoved, mFirstValue);
+        return;
+    }
     const int count = mCurve.mKeyCount;
     int to = mLowest;
     for (int from = mLowest; from < count;) {

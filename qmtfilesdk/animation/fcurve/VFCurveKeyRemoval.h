@@ -1,6 +1,7 @@
 #pragma once
 
 #include "animation/fcurve/VFCurve.h"
+#include "animation/fcurve/VFCurveRemovedKeys.h"
 
 #include <vector>
 
@@ -18,10 +19,15 @@
 // removed (the "view"): below the lowest run a view index is the key's own
 // index; Window gives a curve holding any short stretch of the view, so that
 // the curve's tangent queries can be asked of it.
+//
+// Given a VFCurveRemovedKeys, Finish keeps the removed keys in the curve's
+// storage after the kept ones instead of writing over them, and the keys
+// that the hand-overs change are remembered as they were, so that the
+// removed keys can be put back.
 class VFCurveKeyRemoval
 {
 public:
-    explicit VFCurveKeyRemoval(VFCurve& curve);
+    explicit VFCurveKeyRemoval(VFCurve& curve, VFCurveRemovedKeys* keep = nullptr);
     ~VFCurveKeyRemoval();
     VFCurveKeyRemoval(const VFCurveKeyRemoval&) = delete;
     VFCurveKeyRemoval& operator=(const VFCurveKeyRemoval&) = delete;
@@ -55,6 +61,7 @@ private:
     void LoadScratch(const int* indices, int count);
 
     VFCurve& mCurve;
+    VFCurveRemovedKeys* mKeep;
     VFCurve* mScratch;
     // One entry per key of the curve: whether it goes.
     std::vector<unsigned char> mRemoved;

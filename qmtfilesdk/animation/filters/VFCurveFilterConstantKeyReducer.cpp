@@ -101,6 +101,16 @@ bool IsKeyConstant(VFCurve& curve, int index, int first, int last, float low, fl
 
 bool VFCurveFilterConstantKeyReducer::Apply(VFCurve& curve)
 {
+    return Reduce(curve, nullptr);
+}
+
+bool VFCurveFilterConstantKeyReducer::ApplyKeepingRemoved(VFCurve& curve, VFCurveRemovedKeys& removed)
+{
+    return Reduce(curve, &removed);
+}
+
+bool VFCurveFilterConstantKeyReducer::Reduce(VFCurve& curve, VFCurveRemovedKeys* keep)
+{
     if (curve.KeyGetCount() == 0) {
         mError.SetLastError(0, "ConstantKeyReducer, No key to be filtered.");
         return false;
@@ -120,7 +130,7 @@ bool VFCurveFilterConstantKeyReducer::Apply(VFCurve& curve)
         // The runs found are taken out of the curve's view at once and out of
         // its storage in one compaction at the end: the keys are tested as
         // they stand with the runs above removed, their tangents handed over.
-        VFCurveKeyRemoval removal(curve);
+        VFCurveKeyRemoval removal(curve, keep);
         // The flatness of keys met so far; a removal changes the keys next to
         // it, whose entries are forgotten (the pass only goes down from there).
         std::vector<signed char> flat(static_cast<size_t>(curve.KeyGetCount()), -1);
@@ -150,8 +160,12 @@ bool VFCurveFilterConstantKeyReducer::Apply(VFCurve& curve)
                 --i; // the key that failed is no reference either
             if (n > 0) {
                 if (n == removal.GetCount()) {
-                    // Every key (no run was removed before this one).
-                    if (mKeepOneKey) {
+                    // Every key (no run was removed before this one); the
+                    // keys kept for putting back are taken out as a run.
+                    if (keep != nullptr) {
+                        if (!mKeepOneKey || e > s)
+                            removal.RemoveRun(mKeepOneKey ? s + 1 : s, e);
+                    } else if (mKeepOneKey) {
                         if (e > s)
                             curve.Delete(s + 1, e);
                     } else {

@@ -2,6 +2,8 @@
 
 #include "animation/filters/VFCurveFilter.h"
 
+class VFCurveRemovedKeys;
+
 // Removes keys that do not change a curve: runs of keys whose values stay in
 // a tolerance band and whose tangents are flat. The curve-node form picks the
 // tolerance per channel from its own and its parent's name.
@@ -35,10 +37,14 @@ public:
     bool Apply(VFCurveNode& node, bool recursive) override;
     bool Apply(VFCurve** curves, int count) override;
     bool Apply(VFCurve& curve) override;
+    // Apply, the keys taken out kept in the curve's storage by removed, from
+    // where any of them can be put back as it was (no copy of the curve).
+    bool ApplyKeepingRemoved(VFCurve& curve, VFCurveRemovedKeys& removed);
     void Reset() override;
 
 private:
     void SetDefaults();
+    bool Reduce(VFCurve& curve, VFCurveRemovedKeys* keep);
 
     double mDerivativeTolerance;
     double mValueTolerance;

@@ -141,6 +141,41 @@ int TruncateToInt(double v)
     return static_cast<int>(v);
 }
 
+// The value of a property of one curve, as its curve holds it.
+double OneCurveValue(const VQmtProperty& property)
+{
+    double value = 0.0;
+    switch (BaseTypeOf(property)) {
+    case eQmtBool:
+    {
+        bool b = false;
+        property.Get(&b, eQmtBool);
+        value = b ? 1.0 : 0.0;
+        break;
+    }
+    case eQmtInteger:
+    {
+        int i = 0;
+        property.Get(&i, eQmtInteger);
+        value = i;
+        break;
+    }
+    case eQmtFloat:
+    {
+        float f = 0.0f;
+        property.Get(&f, eQmtFloat);
+        value = f;
+        break;
+    }
+    case eQmtDouble:
+        property.Get(&value, eQmtDouble);
+        break;
+    default:
+        break;
+    }
+    return value;
+}
+
 // Detaches a curve node from its tree and releases it.
 void ReleaseCurveNode(VFCurveNode* node)
 {
@@ -195,6 +230,49 @@ bool HasKeysOnFCurves(VFCurveNode* node)
     return curve != nullptr && curve->KeyGetCount() > 0;
 }
 
+bool HoldsValuesApart(VFCurveNode* node, const VQmtProperty& property)
+{
+    if (node == nullptr || !property.IsValid()) {
+        return false;
+    }
+    auto apart = [](VFCurveNode* channel, double own) {
+        VFCurve* curve = channel != nullptr ? channel->FCurveGet() : nullptr;
+        if (curve == nullptr || curve->KeyGetCount() > 0) {
+            return false;
+        }
+        const float held = curve->GetValue();
+        const float value = static_cast<float>(own);
+        return !(held == value || (std::isnan(held) && std::isnan(value)));
+    };
+    switch (ChannelKindOf(property)) {
+    case eThreeChannels:
+    {
+        double v[4];
+        TakeNodeContainerReadVector(property, v);
+        for (int i = 0; i < 3 && i < node->GetCount(); ++i) {
+            if (apart(node->Get(i), v[i])) {
+                return true;
+            }
+        }
+        return false;
+    }
+    case eSixteenChannels:
+    {
+        double m[16] = {};
+        property.Get(m, eQmtDouble44);
+        for (int p = 0; p < 16 && p < node->GetCount(); ++p) {
+            if (apart(node->Get(p), m[p])) {
+                return true;
+            }
+        }
+        return false;
+    }
+    case eOneCurve:
+        return apart(node, OneCurveValue(property));
+    }
+    return false;
+}
+
 void UpdateDefaultValuesWithProperty(VFCurveNode* node, VQmtProperty* property)
 {
     if (node == nullptr || property == nullptr || !property->IsValid()) {
@@ -221,35 +299,7 @@ void UpdateDefaultValuesWithProperty(VFCurveNode* node, VQmtProperty* property)
     }
     case eOneCurve:
     {
-        double value = 0.0;
-        switch (BaseTypeOf(*property)) {
-        case eQmtBool:
-        {
-            bool b = false;
-            property->Get(&b, eQmtBool);
-            value = b ? 1.0 : 0.0;
-            break;
-        }
-        case eQmtInteger:
-        {
-            int i = 0;
-            property->Get(&i, eQmtInteger);
-            value = i;
-            break;
-        }
-        case eQmtFloat:
-        {
-            float f = 0.0f;
-            property->Get(&f, eQmtFloat);
-            value = f;
-            break;
-        }
-        case eQmtDouble:
-            property->Get(&value, eQmtDouble);
-            break;
-        default:
-            break;
-        }
+        const double value = OneCurveValue(*property);
         if (node->FCurveGet() == nullptr) {
             node->FCurveSet(VFCurveCreate(), false);
         }

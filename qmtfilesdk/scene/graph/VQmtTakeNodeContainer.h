@@ -145,6 +145,10 @@ VString GetEffectivePropertyName(VString name);
 const char* EffectivePropertyName(const char* name);
 // Whether the curve-node tree holds a curve with keys.
 bool HasKeysOnFCurves(VFCurveNode* node);
+// Whether a curve of the property's curve node (in some take) holds no key
+// and a default value other than the property's own: a value the take
+// holds all along, which the property's value does not give.
+bool HoldsValuesApart(VFCurveNode* node, const VQmtProperty& property);
 // Writes the property's value into the default values of the node's curves
 // without raising curve events, making missing channels.
 void UpdateDefaultValuesWithProperty(VFCurveNode* node, VQmtProperty* property);

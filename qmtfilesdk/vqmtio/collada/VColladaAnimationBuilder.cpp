@@ -379,7 +379,14 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
     const auto samplerEntry = animation.mSamplers.find(channel.mSource);
     if (samplerEntry == animation.mSamplers.end())
         return true;
-    const VColladaSampler& sampler = samplerEntry->second;
+    // A key whose time is not a number (or infinite) would land on time 0
+    // (or at the end of time) and take the place of the key there: such keys are left out, counted in a warning.
+    VColladaSampler timed;
+    const size_t untimed = UntimedKeys(samplerEntry->second, timed);
+    if (untimed > 0)
+        Warning("animation " + target + ": " + std::to_string(untimed) + (untimed == 1 ? " key has" : " keys have") +
+                " no time (nan or infinite) and " + (untimed == 1 ? "is" : "are") + " left out.");
+    const VColladaSampler& sampler = untimed > 0 ? timed : samplerEntry->second;
     std::vector<double> output = sampler.mOutput;
     std::vector<double> inTangent = sampler.mInTangent;
     std::vector<double> outTangent = sampler.mOutTangent;
@@ -519,6 +526,45 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
         }
     }
     return true;
+}
+
+namespace {
+// Keeps the entries of the keys kept: an array of width entries a key
+// (when it holds exactly that many) loses those of the keys left out.
+template <typename T>
+void KeepTimedEntries(std::vector<T>& entries, const std::vector<double>& input)
+{
+    const size_t keys = input.size();
+    if (keys == 0 || entries.size() % keys != 0)
+        return;
+    const size_t width = entries.size() / keys;
+    size_t to = 0;
+    for (size_t k = 0; k < keys; ++k) {
+        if (!std::isfinite(input[k]))
+            continue;
+        for (size_t w = 0; w < width; ++w, ++to) {
+            // An entry that stays in place is not moved onto itself.
+            if (to != k * width + w)
+                entries[to] = std::move(entries[k * width + w]);
+        }
+    }
+    entries.resize(to);
+}
+} // namespace
+
+size_t VColladaAnimationBuilder::UntimedKeys(const VColladaSampler& sampler, VColladaSampler& timed)
+{
+    const size_t untimed = static_cast<size_t>(std::count_if(
+        sampler.mInput.begin(), sampler.mInput.end(), [](double time) { return !std::isfinite(time); }));
+    if (untimed == 0)
+        return 0;
+    timed = sampler;
+    KeepTimedEntries(timed.mOutput, sampler.mInput);
+    KeepTimedEntries(timed.mInTangent, sampler.mInput);
+    KeepTimedEntries(timed.mOutTangent, sampler.mInput);
+    KeepTimedEntries(timed.mInterpolation, sampler.mInput);
+    KeepTimedEntries(timed.mInput, sampler.mInput);
+    return untimed;
 }
 
 void VColladaAnimationBuilder::Widen(VTime time)

@@ -86,6 +86,9 @@ public:
 
 private:
     bool BuildChannel(const VColladaAnimation& animation, const VColladaChannel& channel);
+    // The keys of the sampler without a finite time, counted; when there are
+    // any, timed is the sampler without them.
+    static size_t UntimedKeys(const VColladaSampler& sampler, VColladaSampler& timed);
     // Widens the span of the keys read by a key time.
     void Widen(VTime time);
     // Replaces the curve of a property (the component's child channel, or

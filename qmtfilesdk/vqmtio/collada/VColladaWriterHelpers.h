@@ -4,12 +4,14 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "animation/fcurve/VFCurve.h"
 #include "base/math/VQmtVector4.h"
+#include "object/datatypes/QmtTypes.h"
 #include "object/properties/VQmtProperty.h"
 #include "scene/geometry/VQmtLayerElement.h"
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
@@ -128,18 +130,6 @@ inline bool NotValue(const VQmtVector4& v, double value)
     return false;
 }
 
-// Whether a curve of the property's channel has keys in the current take.
-inline bool Animated(VQmtProperty& property, const char* channel)
-{
-    VFCurve* curve = property.GetVFCurve(channel);
-    return curve != nullptr && curve->KeyGetCount() > 0;
-}
-
-inline bool AnyAnimated(VQmtProperty& property)
-{
-    return Animated(property, "X") || Animated(property, "Y") || Animated(property, "Z");
-}
-
 inline bool AngleWritten(double angle)
 {
     return !(std::fabs(angle) < 1e-6);
@@ -150,6 +140,44 @@ const int kRotationAxes[7][3] = {{2, 1, 0}, {1, 2, 0}, {0, 2, 1}, {2, 0, 1}, {1,
 const char* const kAxisText[3] = {"1 0 0 ", "0 1 0 ", "0 0 1 "};
 const char* const kRotateSid[3] = {"rotateX", "rotateY", "rotateZ"};
 const char* const kChannel[3] = {"X", "Y", "Z"};
+
+// Whether the current take's curve of a channel (0 X, 1 Y, 2 Z) of a
+// three-number property holds no key and a value other than the
+// property's own: a value held over the whole take, which the element
+// written from the property does not hold.
+inline bool HeldApart(VQmtProperty& property, int channel)
+{
+    VFCurve* curve = property.GetVFCurve(kChannel[channel]);
+    if (curve == nullptr || curve->KeyGetCount() > 0)
+        return false;
+    double own[3] = {0.0, 0.0, 0.0};
+    if (!property.Get(own, eQmtDouble3))
+        return false;
+    const float held = curve->GetValue();
+    const float value = static_cast<float>(own[channel]);
+    return !(held == value || (std::isnan(held) && std::isnan(value)));
+}
+
+// Whether the current take gives the property's channel values of its
+// own: keys, or a value held apart from the property's.
+inline bool Animated(VQmtProperty& property, const char* channel)
+{
+    VFCurve* curve = property.GetVFCurve(channel);
+    if (curve == nullptr)
+        return false;
+    if (curve->KeyGetCount() > 0)
+        return true;
+    for (int c = 0; c < 3; ++c)
+        if (std::strcmp(channel, kChannel[c]) == 0)
+            return HeldApart(property, c);
+    return false;
+}
+
+inline bool AnyAnimated(VQmtProperty& property)
+{
+    return Animated(property, "X") || Animated(property, "Y") || Animated(property, "Z");
+}
+
 // The user notification's entry of reading and writing files.
 const int kReadWriteEntry = 6;
 // The node that turns a camera or light from our view axis to Collada's

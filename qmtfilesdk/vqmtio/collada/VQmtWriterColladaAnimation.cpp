@@ -48,8 +48,18 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
         for (int p = 0; p < 3; ++p) {
             for (int axis = 0; axis < 3; ++axis) {
                 const std::string sid = p == 0 ? "translate" : p == 1 ? kRotateSid[axis] : "scale";
-                ExportCurve(animation, properties[p]->GetVFCurve(kChannel[axis]), nodeId, sid,
-                            p == 1 ? "ANGLE" : kChannel[axis], 1.0);
+                VFCurve* curve = properties[p]->GetVFCurve(kChannel[axis]);
+                // A value the take holds all along, other than the element's,
+                // is one key.
+                VFCurve held;
+                if (HeldApart(*properties[p], axis)) {
+                    held.KeyModifyBegin();
+                    const int key = held.KeyAdd(VTime(0), nullptr);
+                    held.KeySet(key, VTime(0), curve->GetValue(), kVFCURVE_INTERPOLATION_LINEAR);
+                    held.KeyModifyEnd();
+                    curve = &held;
+                }
+                ExportCurve(animation, curve, nodeId, sid, p == 1 ? "ANGLE" : kChannel[axis], 1.0);
             }
         }
     } else if (WritesMatrix(node) && (AnyAnimated(node->LclTranslation) || AnyAnimated(node->LclRotation) ||
@@ -147,14 +157,13 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
 }
 
 namespace {
-// Adds the curves of a curve node and its channels that have two keys or
-// more (one key is a still value, which the elements hold).
+// Adds the curves of a curve node and its channels that have keys.
 void AddAnimatedCurves(VFCurveNode* curveNode, std::vector<VFCurve*>& curves, int depth = 0)
 {
     if (curveNode == nullptr || depth > 8)
         return;
     VFCurve* curve = curveNode->FCurveGet();
-    if (curve != nullptr && curve->KeyGetCount() > 1)
+    if (curve != nullptr && curve->KeyGetCount() > 0)
         curves.push_back(curve);
     for (int i = 0; i < curveNode->GetCount(); ++i)
         AddAnimatedCurves(curveNode->Get(i), curves, depth + 1);
@@ -301,7 +310,7 @@ void VQmtWriterCollada::ExportSampledMatrices(xmlNode* parent, VQmtNode* node, c
 void VQmtWriterCollada::ExportCurve(xmlNode* parent, VFCurve* curve, const std::string& owner, const std::string& sid,
                                     const std::string& member, double scale, bool indexed)
 {
-    if (curve == nullptr || curve->KeyGetCount() < 2)
+    if (curve == nullptr || curve->KeyGetCount() == 0)
         return;
     mWrittenCurves.insert(curve);
     const int count = curve->KeyGetCount();

@@ -173,8 +173,11 @@ bool TakesSectionWriter::HasSomeFCurves(VQmtObject* object, const char* take)
 {
     if (object == nullptr)
         return false;
+    // A value the take holds all along, other than the property's, is
+    // written as well: without it the take gives the property's value.
     for (VQmtProperty property : qmt6::PropertyHierarchy(object->GetRootProperty())) {
-        if (HasKeysOnFCurves(property.GetVFCurveNode(false, take)))
+        VFCurveNode* node = property.GetVFCurveNode(false, take);
+        if (HasKeysOnFCurves(node) || HoldsValuesApart(node, property))
             return true;
     }
     return false;

@@ -47,7 +47,8 @@ public:
     // One object's curve nodes of the take; typeWord is the object's record
     // name, or null for a node attribute written inside its node's record.
     bool WriteFCurves(VQmtObject* object, const char* take, const char* typeWord);
-    // Whether a property of the object has keys in the take.
+    // Whether a property of the object has keys in the take, or a value held
+    // all along other than its own.
     static bool HasSomeFCurves(VQmtObject* object, const char* take);
 
 private:

@@ -1,3 +1,4 @@
+#include "ImportReportTest.h"
 #include "ImportTestScene.h"
 
 #include "animation/fcurve/VFCurve.h"
@@ -30,6 +31,7 @@
 namespace {
 
 using hoxa::HoxaTestHost;
+using importtest::ImportReportTest;
 using importtest::ImportTest;
 
 using importtest::Seconds;
@@ -255,6 +257,46 @@ TEST_F(ImportTest, ActiveLimitsAreWrittenAxisByAxis)
         EXPECT_EQ(HoxaTestHost::getNumber("inactive.minTrans" + axis + "LimitEnable"), 0.0) << axis;
     }
     EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("scaledOnly.minRotLimitX"), -2.0 * M_PI);
+}
+
+// Limits that hold some of the file's values outside them (the host keeps
+// those values at the limits) are said once, naming the joints and the
+// largest change of each kind; values within the limits, limits that are
+// off and values that are not numbers are not counted.
+TEST_F(ImportReportTest, ValuesBeyondTheLimitsAreSaidOnceWithTheLargestChange)
+{
+    auto limitRotationX = [](VQmtNode* node, double minimum, double maximum, bool on) {
+        VQmtNodeLimits* limits = node->GetLimits();
+        limits->SetRotationLimitActive(true);
+        limits->mRotationLimits.SetLimitMin(VQmtVector4(minimum, 0.0, 0.0));
+        limits->mRotationLimits.SetLimitMax(VQmtVector4(maximum, 0.0, 0.0));
+        limits->mRotationLimits.SetLimitMinActive(on, false, false);
+        limits->mRotationLimits.SetLimitMaxActive(on, false, false);
+    };
+    VQmtNode* hand = AddNode("hand");
+    limitRotationX(hand, -10.0, 10.0, true);
+    SetKeys(*CurveOf(hand->LclRotation, "X"), {5.0f, 14.0f, -12.5f});
+    VQmtNode* finger = AddNode("finger", hand);
+    limitRotationX(finger, -10.0, 10.0, true);
+    SetKeys(*CurveOf(finger->LclRotation, "X"), {-10.0f, 10.0f, std::nanf("")});
+    VQmtNode* loose = AddNode("loose");
+    limitRotationX(loose, -10.0, 10.0, false);
+    SetKeys(*CurveOf(loose->LclRotation, "X"), {45.0f});
+    // A translation the take holds all along, above its maximum.
+    VQmtNode* wrist = AddNode("wrist", hand);
+    VQmtNodeLimits* limits = wrist->GetLimits();
+    limits->SetTranslationLimitActive(true);
+    limits->mTranslationLimits.SetLimitMax(VQmtVector4(0.0, 1.0, 0.0));
+    limits->mTranslationLimits.SetLimitMaxActive(false, true, false);
+    CurveOf(wrist->LclTranslation, "Y")->SetValue(1.5f);
+
+    ASSERT_TRUE(ImportInMemory());
+
+    EXPECT_EQ(LogCount("hold values of the file's animation outside them"), 1) << Log();
+    EXPECT_EQ(LogCount("hand, wrist; the largest change 0.5 (translation), translate Y of wrist; the largest change "
+                       "4 degrees, rotate X of hand"),
+              1)
+        << Log();
 }
 
 // Translation and rotation limits on x, y and z as a file gives them; the

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "animation/fcurve/VFCurve.h"
+#include "animation/fcurve/VFCurveRemovedKeys.h"
 #include "animation/filters/VFCurveFilterConstantKeyReducer.h"
 #include "animation/filters/VFCurveFilterGimbleKiller.h"
 #include "animation/filters/VFCurveFilterUnroll.h"
@@ -13,6 +14,9 @@
 #include "base/math/VmKernels.h"
 
 namespace {
+
+// The checked reduction put in place of the library's; null for its own.
+VMotionCurveFilter::CheckedReduction gCheckedReduction = nullptr;
 
 // Rounds of putting back the keys of the frames a reduction moved too far
 // before every key is put back: a key put back changes the automatic
@@ -60,54 +64,27 @@ template <typename TimeOf>
 void VMotionCurveFilter::ApplyChecked(VFCurve* const curves[6], int count, const TimeOf& timeOf,
                                       const FrameCheck& check, const SameFrames& same)
 {
+    if (gCheckedReduction != nullptr) {
+        gCheckedReduction(curves, count, std::function<VTime(int)>(timeOf), check, same);
+        return;
+    }
     FilterRotation(curves + 3);
     if (!VFCURVE_GetUseConstantKeyReducer() || count <= 0)
         return;
-    // The keys of every frame, as the reducer finds them.
-    std::vector<VFCurveKey> kept[6];
-    for (int i = 0; i < 6; ++i) {
-        if (curves[i] == nullptr || curves[i]->KeyGetCount() != count)
-            continue;
-        kept[i].reserve(static_cast<size_t>(count));
-        for (int j = 0; j < count; ++j)
-            kept[i].push_back(curves[i]->KeyGet(j));
-    }
+    // The curves keyed once a frame are checked: the keys their reduction
+    // takes out stay in each curve's storage, from where those of a frame
+    // moved too far go back as they were.
     VFCurveFilterConstantKeyReducer reducer;
     const double tolerance = reducer.GetValueTolerance();
+    VFCurveRemovedKeys removed[6];
     for (int i = 0; i < 6; ++i) {
-        if (curves[i] != nullptr)
+        if (curves[i] == nullptr)
+            continue;
+        if (curves[i]->KeyGetCount() == count)
+            reducer.ApplyKeepingRemoved(*curves[i], removed[i]);
+        else
             reducer.Apply(*curves[i]);
     }
-    // Which frames kept their key, curve by curve: the reducer only takes
-    // keys away, so one walk along the keys left tells.
-    std::vector<char> present[6];
-    for (int i = 0; i < 6; ++i) {
-        if (kept[i].empty())
-            continue;
-        present[i].assign(static_cast<size_t>(count), 0);
-        const int keys = curves[i]->KeyGetCount();
-        int k = 0;
-        for (int j = 0; j < count && k < keys; ++j) {
-            const VTime time = timeOf(j);
-            while (k < keys && curves[i]->KeyGetTime(k) < time)
-                ++k;
-            present[i][static_cast<size_t>(j)] = k < keys && curves[i]->KeyGetTime(k) == time ? 1 : 0;
-        }
-    }
-    // Puts back the keys of the frames marked present, in time order.
-    auto rebuild = [&](int i) {
-        VFCurve* curve = curves[i];
-        const int keys = static_cast<int>(std::count(present[i].begin(), present[i].end(), 1));
-        curve->KeyClear();
-        curve->ResizeKeyBuffer(keys);
-        curve->KeyModifyBegin();
-        int index = 0;
-        for (int j = 0; j < count; ++j) {
-            if (present[i][static_cast<size_t>(j)] != 0)
-                curve->KeySet(index++, kept[i][static_cast<size_t>(j)]);
-        }
-        curve->KeyModifyEnd();
-    };
     std::vector<int> moved;
     for (int round = 0; round <= kMendingRounds; ++round) {
         moved.clear();
@@ -123,7 +100,7 @@ void VMotionCurveFilter::ApplyChecked(VFCurve* const curves[6], int count, const
             // A frame whose keys are all there cannot be mended.
             bool missing = false;
             for (int i = 0; i < 6 && !missing; ++i)
-                missing = !kept[i].empty() && present[i][static_cast<size_t>(j)] == 0;
+                missing = removed[i].IsRemoved(j);
             if (!missing)
                 continue;
             const VTime time = timeOf(j);
@@ -149,26 +126,17 @@ void VMotionCurveFilter::ApplyChecked(VFCurve* const curves[6], int count, const
             return;
         if (round == kMendingRounds)
             break;
-        for (int i = 0; i < 6; ++i) {
-            if (kept[i].empty())
-                continue;
-            bool added = false;
-            for (int j : moved) {
-                char& there = present[i][static_cast<size_t>(j)];
-                added = added || there == 0;
-                there = 1;
-            }
-            if (added)
-                rebuild(i);
-        }
+        for (VFCurveRemovedKeys& keys : removed)
+            keys.PutBack(moved);
     }
     // Still moved: every key goes back.
-    for (int i = 0; i < 6; ++i) {
-        if (kept[i].empty())
-            continue;
-        present[i].assign(static_cast<size_t>(count), 1);
-        rebuild(i);
-    }
+    for (VFCurveRemovedKeys& keys : removed)
+        keys.PutBackAll();
+}
+
+void VMotionCurveFilter::SetCheckedReduction(CheckedReduction reduction)
+{
+    gCheckedReduction = reduction;
 }
 
 void VMotionCurveFilter::Apply(VFCurve* const curves[6], VTime start, VTime period, int count, const FrameCheck& check,

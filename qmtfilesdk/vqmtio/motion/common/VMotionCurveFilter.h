@@ -41,6 +41,16 @@ public:
     static void Apply(VFCurve* const curves[6], const VTime* times, int count, const FrameCheck& check,
                       const SameFrames& same = SameFrames());
 
+    // The reduction of curves keyed once a frame with its check (what the
+    // checked forms of Apply do after nothing), as a function of its own:
+    // the frame times given by timeOf.
+    using CheckedReduction = void (*)(VFCurve* const curves[6], int count, const std::function<VTime(int)>& timeOf,
+                                      const FrameCheck& check, const SameFrames& same);
+    // Puts another checked reduction in place of the library's, process-wide
+    // (null: the library's own), so that a benchmark measures the readers
+    // with another way beside this one. Set before any read starts.
+    static void SetCheckedReduction(CheckedReduction reduction);
+
     // The rotation filter alone, on rotation X, Y, Z; rotations that hold a
     // value that is not finite stay as read.
     static void FilterRotation(VFCurve* const rotation[3]);

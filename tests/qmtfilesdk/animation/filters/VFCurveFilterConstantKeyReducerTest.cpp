@@ -1,4 +1,5 @@
 #include "animation/filters/VFCurveFilterConstantKeyReducer.h"
+#include "animation/fcurve/VFCurveRemovedKeys.h"
 #include "FilterTestHelpers.h"
 #include "../fcurve/KeyRunCurves.h"
 
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 TEST(VFCurveFilterConstantKeyReducer, ReducesRunsOfFlatKeys)
 {
@@ -124,6 +126,19 @@ struct ReducerSettings
     double windowStop;
 };
 
+// A reducer with the settings.
+void Configure(VFCurveFilterConstantKeyReducer& filter, const ReducerSettings& setting)
+{
+    filter.SetKeepFirstAndLastKeys(setting.keepFirstAndLast);
+    filter.SetKeepOneKey(setting.keepOne);
+    filter.SetKeepNotPureAutoKeys(setting.keepNotPureAuto);
+    filter.SetValueTolerance(setting.tolerance);
+    if (!std::isnan(setting.windowStart)) {
+        filter.SetStartTime(Sec(setting.windowStart));
+        filter.SetStopTime(Sec(setting.windowStop));
+    }
+}
+
 // The reducer as it was: each run of constant keys deleted from the curve as
 // soon as it is found, through the curve's public Delete.
 void ReduceRunByRun(VFCurveFilterConstantKeyReducer& filter, const ReducerSettings& settings, VFCurve& curve)
@@ -197,14 +212,7 @@ TEST(VFCurveFilterConstantKeyReducer, RemovesTheSameKeysAsRunByRunDeletion)
         keyruns::ForEachCurve([&](const std::string& name, const std::function<std::unique_ptr<VFCurve>()>& make) {
             SCOPED_TRACE(std::string(setting.name) + ", " + name);
             VFCurveFilterConstantKeyReducer filter;
-            filter.SetKeepFirstAndLastKeys(setting.keepFirstAndLast);
-            filter.SetKeepOneKey(setting.keepOne);
-            filter.SetKeepNotPureAutoKeys(setting.keepNotPureAuto);
-            filter.SetValueTolerance(setting.tolerance);
-            if (!std::isnan(setting.windowStart)) {
-                filter.SetStartTime(Sec(setting.windowStart));
-                filter.SetStopTime(Sec(setting.windowStop));
-            }
+            Configure(filter, setting);
             std::unique_ptr<VFCurve> expected = make();
             const int before = expected->KeyGetCount();
             ReduceRunByRun(filter, setting, *expected);
@@ -337,4 +345,86 @@ TEST(VFCurveFilterConstantKeyReducer, KeepsTheCurveWhereAKeyShapesIt)
             EXPECT_LE(worst, 1e-5) << "at " << at << " s, " << curve.KeyGetCount() << " keys left";
         }
     }
+}
+
+// Kept for putting back, the keys a reduction takes out leave the same
+// curve as a plain reduction; any of them put back gives the original keys
+// of every index not removed, byte for byte (the kept keys without the
+// tangents the removal handed over), and all of them the original curve.
+TEST(VFCurveFilterConstantKeyReducer, KeysKeptForPuttingBackComeBackAsTheyWere)
+{
+    const double open = std::nan("");
+    const ReducerSettings settings[] = {
+        {"defaults", false, false, true, 0.009, open, open},
+        {"keep first and last", true, false, true, 0.009, open, open},
+        {"keep one", false, true, false, 0.009, open, open},
+        {"window", false, false, false, 0.009, 0.2, 0.9},
+    };
+    int putBack = 0;
+    for (const ReducerSettings& setting : settings) {
+        keyruns::ForEachCurve([&](const std::string& name, const std::function<std::unique_ptr<VFCurve>()>& make) {
+            SCOPED_TRACE(std::string(setting.name) + ", " + name);
+            VFCurveFilterConstantKeyReducer filter;
+            Configure(filter, setting);
+            std::unique_ptr<VFCurve> original = make();
+            const int count = original->KeyGetCount();
+            std::unique_ptr<VFCurve> expected = make();
+            filter.Apply(*expected);
+            std::unique_ptr<VFCurve> actual = make();
+            VFCurveRemovedKeys removed;
+            filter.ApplyKeepingRemoved(*actual, removed);
+            keyruns::ExpectSameKeys(*expected, *actual);
+            int out = 0;
+            for (int k = 0; k < count; ++k)
+                out += removed.IsRemoved(k) ? 1 : 0;
+            ASSERT_EQ(out, count - actual->KeyGetCount());
+
+            // Every other key taken out goes back.
+            std::vector<int> back;
+            for (int k = 0, n = 0; k < count; ++k) {
+                if (removed.IsRemoved(k) && n++ % 2 == 0)
+                    back.push_back(k);
+            }
+            removed.PutBack(back);
+            VFCurve wanted;
+            wanted.SetValue(expected->GetValue());
+            wanted.ResizeKeyBuffer(count);
+            wanted.KeyModifyBegin();
+            for (int k = 0, index = 0; k < count; ++k) {
+                VFCurveKey key = original->KeyGet(k);
+                if (!removed.IsRemoved(k))
+                    wanted.KeySet(index++, key);
+            }
+            wanted.KeyModifyEnd();
+            keyruns::ExpectSameKeys(wanted, *actual);
+            putBack += back.empty() ? 0 : 1;
+
+            removed.PutBackAll();
+            original->SetValue(expected->GetValue());
+            keyruns::ExpectSameKeys(*original, *actual);
+        });
+    }
+    EXPECT_GT(putBack, 500);
+
+    // A curve whose every key went keeps its value and no storage once let go.
+    VFCurve still;
+    AddKeys(still, {{0.0, 4.f}, {1.0, 4.f}, {2.0, 4.f}});
+    {
+        VFCurveRemovedKeys removed;
+        VFCurveFilterConstantKeyReducer().ApplyKeepingRemoved(still, removed);
+        EXPECT_EQ(still.KeyGetCount(), 0);
+        EXPECT_TRUE(removed.IsRemoved(1));
+        removed.PutBack({1});
+        EXPECT_EQ(KeyTimes(still), (std::vector<double>{1.0}));
+        removed.PutBack({0, 2});
+        EXPECT_EQ(KeyTimes(still), (std::vector<double>{0.0, 1.0, 2.0}));
+    }
+    VFCurve gone;
+    AddKeys(gone, {{0.0, 4.f}, {1.0, 4.f}});
+    {
+        VFCurveRemovedKeys removed;
+        VFCurveFilterConstantKeyReducer().ApplyKeepingRemoved(gone, removed);
+    }
+    EXPECT_EQ(gone.KeyGetCount(), 0);
+    EXPECT_EQ(gone.GetValue(), 4.0f);
 }

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -289,5 +290,42 @@ TEST_F(ColladaFixture, StacksPastTheSampleBoundKeepTheFileKeysWithOneWarning)
         }
         ExpectWorld(node, sc::Translate(k, 0, 0), Seconds(0), name);
         ExpectWorld(node, sc::Turn(2, 360 + 30 * k) * sc::Translate(k + 5, 0, 0), Seconds(3000), name);
+    }
+}
+
+// A key whose time is not a number would land on time 0 and take the place
+// of the key there: such keys are left out, with their tangents and
+// interpolations, and counted once in a warning, on a plain channel (the
+// fixture, whose left-out keys are steps with steep tangents between a
+// linear key and Bezier ones) and on one of a stack of linear keys.
+TEST_F(ColladaFixture, KeysWithoutATimeAreLeftOutAndCounted)
+{
+    const double nan = std::nan("");
+    const std::string stack =
+        sc::StackDocument({sc::Case{"hip", "<rotate sid=\"spin\">0 0 1 0</rotate><translate sid=\"move\">0 0 0</translate>",
+                                    sc::Mat4(), false}},
+                          "<library_animations>" +
+                              sc::Animation("a", "hip/move.X", {0.0, nan, 1.0, nan, 2.0}, {1.0, 99.0, 3.0, 98.0, 5.0}) +
+                              "</library_animations>");
+    const std::pair<const char*, std::string> cases[] = {{"a translation", Fixture("untimed_keys.dae")},
+                                                         {"a stack", Put("stack.dae", stack)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "Scene");
+        ASSERT_TRUE(Read(c.second)) << error << messages;
+        EXPECT_NE(messages.find("animation hip/move.X: 2 keys have no time (nan or infinite) and are left out."),
+                  std::string::npos)
+            << messages;
+        EXPECT_EQ(messages.find("interpolation type is not supported"), std::string::npos) << messages;
+        VQmtNode* hip = Find("hip");
+        ASSERT_NE(hip, nullptr);
+        char take[] = "Take 001";
+        scene->SetCurrentTake(take);
+        for (const std::pair<double, double>& at :
+             {std::make_pair(0.0, 1.0), {0.25, 1.5}, {0.5, 2.0}, {1.0, 3.0}, {1.5, 4.0}, {2.0, 5.0}}) {
+            const VQmtXMatrix global = hip->GetGlobalFromCurrentTake(Seconds(at.first));
+            EXPECT_NEAR(global.GetT()[0], at.second, 1e-6) << "at " << at.first << " s";
+        }
     }
 }

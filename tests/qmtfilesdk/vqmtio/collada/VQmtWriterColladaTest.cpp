@@ -552,7 +552,9 @@ TEST_F(ColladaWriterTest, KeysComeBackAsWritten)
                                  "<source id=\"faces-visibility-animation-input\">", "target=\"faces/visibility\"",
                                  "<source id=\"lamp-lib-intensity-animation-input\">"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
-    EXPECT_EQ(text.find("translate.Y"), std::string::npos) << "a curve of one key is not written";
+    // A curve of one key holds its key's value all along, which the
+    // element (the property's value, 0) does not.
+    EXPECT_NE(text.find("target=\"faces/translate.Y\""), std::string::npos) << "a curve of one key is written";
     std::set<std::string> ids;
     for (size_t at = text.find(" id=\""); at != std::string::npos; at = text.find(" id=\"", at + 1)) {
         const size_t end = text.find('"', at + 5);
@@ -569,6 +571,10 @@ TEST_F(ColladaWriterTest, KeysComeBackAsWritten)
     ASSERT_EQ(x->KeyGetCount(), 3);
     EXPECT_EQ(x->KeyGetValue(2), -2.0f);
     EXPECT_DOUBLE_EQ(x->KeyGetTime(1).GetSecondDouble(), 1.0);
+    VFCurve* y = read->FindProperty("Lcl Translation").GetVFCurve("Y", "Take 001");
+    ASSERT_NE(y, nullptr);
+    for (double seconds : {0.0, 1.0, 2.0})
+        EXPECT_EQ(y->Evaluate(Seconds(seconds)), 7.0f) << "at " << seconds << " s";
     VFCurve* z = read->FindProperty("Lcl Rotation").GetVFCurve("Z", "Take 001");
     ASSERT_NE(z, nullptr);
     EXPECT_EQ(z->KeyGetValue(1), 90.0f);
@@ -585,6 +591,62 @@ TEST_F(ColladaWriterTest, KeysComeBackAsWritten)
     EXPECT_EQ(intensity->KeyGetValue(1), 150.0f);
     scene->Destroy();
     scene = written;
+}
+
+// A take whose curves hold no key but a value of their own all along (a
+// motion file's channel that never moves) gives the node that value at
+// every time: written as a key, where the element holds the property's
+// value; a curve that holds the property's value adds nothing.
+TEST_F(ColladaWriterTest, AValueTheTakeHoldsAllAlongComesBackAtEveryTime)
+{
+    char take[] = "Take 001";
+    scene->CreateTake(take);
+    scene->SetCurrentTake(take);
+    VQmtNode* hips = VQmtNode::Create(scene, "hips");
+    scene->GetRootNode()->AddChild(hips);
+    VQmtNode* finger = VQmtNode::Create(scene, "finger");
+    hips->AddChild(finger);
+    finger->LclTranslation.Set(qmtVectorTemplate3<double>(0.0, 5.0, 0.0));
+    struct Held
+    {
+        VQmtNode* node;
+        const char* property;
+        const char* channel;
+        float value;
+    } held[] = {{hips, "Lcl Translation", "X", -3.0f}, {hips, "Lcl Translation", "Y", 6.0f},
+                {hips, "Lcl Translation", "Z", 5.0f},  {finger, "Lcl Rotation", "Z", 7.1f},
+                {finger, "Lcl Translation", "Y", 5.0f}};
+    for (const Held& h : held) {
+        VQmtProperty property = h.node->FindProperty(h.property);
+        ASSERT_NE(property.GetVFCurveNode(true, take), nullptr);
+        ASSERT_NE(property.GetVFCurve(h.channel, take), nullptr);
+        property.GetVFCurve(h.channel, take)->SetValue(h.value);
+    }
+    const std::string path = folder + "/held.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    std::string lint;
+    EXPECT_TRUE(Validate(path, lint)) << lint;
+    const std::string text = Get(path);
+    for (const char* target : {"hips/translate.X", "hips/translate.Y", "hips/translate.Z", "finger/rotateZ.ANGLE"})
+        EXPECT_NE(text.find(std::string("target=\"") + target + "\""), std::string::npos) << target << "\n" << text;
+    EXPECT_EQ(text.find("finger/translate.Y"), std::string::npos) << "the element holds the value";
+
+    ASSERT_TRUE(ReadBack(path)) << error;
+    scene->SetCurrentTake(take);
+    for (const Held& h : held) {
+        VQmtNode* node = Find(h.node->GetName());
+        ASSERT_NE(node, nullptr) << h.node->GetName();
+        const int axis = h.channel[0] - 'X';
+        for (double seconds : {0.0, 0.5, 2.0}) {
+            const VTime time = Seconds(seconds);
+            const VQmtVector4 value = std::string(h.property) == "Lcl Rotation"
+                                          ? node->GetLocalRFromCurrentTake(time)
+                                          : node->GetLocalTFromCurrentTake(time);
+            EXPECT_NEAR(value[axis], h.value, 1e-5)
+                << h.node->GetName() << " " << h.property << " " << h.channel << " at " << seconds << " s";
+        }
+    }
+    Restore();
 }
 
 // A camera's roll turns its view node about the line of sight, keys and
