@@ -104,13 +104,22 @@ bool ConvertOptions::Apply(VQmtStreamOptions& options, const char* role, const c
 {
     const bool reader = std::strcmp(role, "reader") == 0;
     if (mTree != nullptr && TakesOptionTree(reader, extension)) {
-        // The dialog's integer C3D points keep about a millimetre where the
-        // writer's own real ones keep every value: the writer's stays.
-        const bool real = options.GetBoolOption("C3D REAL FORMAT", false);
+        // Where a dialog's default changes the file's values and the
+        // library's own keeps them, the library's stays: the dialog's
+        // integer C3D points keep about a millimetre where the writer's own
+        // real ones keep every value, and the import's limits hold a
+        // skeleton's values at its limits, where the reader keeps them as
+        // the file gives them (--opt chooses either).
+        static const char* const kKeepingValues[] = {"C3D REAL FORMAT", "LIMITS"};
+        bool own[sizeof kKeepingValues / sizeof kKeepingValues[0]];
+        for (size_t i = 0; i < sizeof kKeepingValues / sizeof kKeepingValues[0]; ++i)
+            own[i] = options.GetBoolOption(kKeepingValues[i], false);
         options.CopyFromIOSettings(*mTree, extension);
-        VQmtProperty kept = options.GetOption("C3D REAL FORMAT");
-        if (kept.IsValid())
-            kept.Set(&real, eQmtBool, false);
+        for (size_t i = 0; i < sizeof kKeepingValues / sizeof kKeepingValues[0]; ++i) {
+            VQmtProperty kept = options.GetOption(kKeepingValues[i]);
+            if (kept.IsValid())
+                kept.Set(&own[i], eQmtBool, false);
+        }
     }
     std::vector<std::string>& names = reader ? mReaderNames : mWriterNames;
     names = options.GetOptionNames();

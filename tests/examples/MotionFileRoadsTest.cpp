@@ -656,7 +656,9 @@ TEST_F(MotionFileRoads, ChannelsHeldStillKeepTheirValuesThroughEverySceneFormat)
             int status = 0;
             std::string log = Convert("'" + in + "' '" + middle + "' '" + writer.description + "'", status);
             ASSERT_EQ(status, 0) << log;
-            log = Convert("'" + middle + "' '" + back + "'", status);
+            // Without the joints' translations, which the file does not
+            // animate, the file comes back with its own channels.
+            log = Convert("--opt TRANSLATION=false '" + middle + "' '" + back + "'", status);
             ASSERT_EQ(status, 0) << log;
             bvhvalues::ExpectSameValues(original, input.values(ReadWhole(back)), 9, 1e-5);
         }

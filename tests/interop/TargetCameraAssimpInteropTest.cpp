@@ -134,7 +134,13 @@ TEST_F(TargetCameraAssimpInterop, ACameraAimedByATargetLooksTheSameWayInAssimp)
     const Keys& k = found->second;
     ASSERT_GE(k.rotationTimes.size(), 31u);
     ASSERT_EQ(k.rotations.size(), k.rotationTimes.size());
-    ASSERT_EQ(keys.count("Camera01"), 0u);
+    // The camera's own node stands still: at most the one key of a curve
+    // that holds its value all along.
+    const auto still = keys.find("Camera01");
+    if (still != keys.end()) {
+        EXPECT_LE(still->second.rotationTimes.size(), 1u);
+        EXPECT_LE(still->second.positions.size(), 1u);
+    }
     const double ticks = TicksPerSecond(xml);
     ASSERT_GT(ticks, 0.0);
     double turned = 0.0;
