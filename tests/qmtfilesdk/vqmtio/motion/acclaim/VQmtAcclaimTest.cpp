@@ -1293,21 +1293,46 @@ TEST_F(Acclaim, PivotsAndOffsetsReachTheMotionAndTheSceneStaysAsItWas)
 
 // Read with its skeleton and written back, an AMC file keeps every value of
 // its bone lines within the reducer's tolerance, in its own channels and
-// units; the reducer still drops keys where it may.
+// units; the reducer still drops keys where it may. In millimetres the
+// root's sway along X, four times the tolerance in the file, is within it
+// in the scene's centimetres: only a check in the file's unit keeps its
+// keys.
 TEST_F(Acclaim, WrittenBackEveryValueStaysWithinTheReducersTolerance)
 {
+    struct Case
+    {
+        const char* length;
+        double sway;
+    };
+    const Case cases[] = {{"1.0", 0.004}, {"25.4", 0.04}};
     const int frames = 120;
-    const std::string motion = bvhvalues::KneeAmc(frames);
-    const std::vector<double> original = bvhvalues::AmcBoneValues(motion);
-    ASSERT_EQ(original.size(), static_cast<size_t>(frames) * 9);
-    ASSERT_TRUE(ReadAsf(Put("knee.asf", bvhvalues::KneeAsf())));
-    ASSERT_TRUE(ReadAmc(Put("knee.amc", motion)));
-    Find("root")->SetSelected(true);
-    std::string error;
-    ASSERT_TRUE(WriteAsfAmc(Path("back.asf"), Path("back.amc"), frames, 120.0, &error)) << error;
-    // A frame's nine values: the root's six, the knee's three.
-    bvhvalues::ExpectSameValues(original, bvhvalues::AmcBoneValues(Load(Path("back.amc"))), 9, 0.009);
-    VFCurve* x = Find("root")->LclTranslation.GetVFCurve("X");
-    ASSERT_NE(x, nullptr);
-    EXPECT_LT(x->KeyGetCount(), frames);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("length ") + c.length);
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "scene");
+        const std::string motion = bvhvalues::KneeAmc(frames, c.sway);
+        const std::vector<double> original = bvhvalues::AmcBoneValues(motion);
+        ASSERT_EQ(original.size(), static_cast<size_t>(frames) * 9);
+        ASSERT_TRUE(ReadAsf(Put("knee.asf", bvhvalues::KneeAsf(c.length))));
+        ASSERT_TRUE(ReadAmc(Put("knee.amc", motion)));
+        Find("root")->SetSelected(true);
+        std::string error;
+        ASSERT_TRUE(WriteAsfAmc(Path("back.asf"), Path("back.amc"), frames, 120.0, &error)) << error;
+        // The skeleton written may give another length unit: the root's
+        // translations written back are compared in the file's.
+        const std::string written = Load(Path("back.asf"));
+        const size_t unit = written.find("\n  length ");
+        ASSERT_NE(unit, std::string::npos) << written;
+        const double scale = std::stod(c.length) / std::stod(written.substr(unit + 10));
+        std::vector<double> back = bvhvalues::AmcBoneValues(Load(Path("back.amc")));
+        for (size_t i = 0; i < back.size(); ++i) {
+            if (i % 9 < 3)
+                back[i] *= scale;
+        }
+        // A frame's nine values: the root's six, the knee's three.
+        bvhvalues::ExpectSameValues(original, back, 9, 0.009);
+        VFCurve* x = Find("root")->LclTranslation.GetVFCurve("X");
+        ASSERT_NE(x, nullptr);
+        EXPECT_LT(x->KeyGetCount(), frames);
+    }
 }
