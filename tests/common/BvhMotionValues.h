@@ -150,23 +150,25 @@ inline std::string KneeHtr(int frames)
 // A root and a knee turned about axes of its own, the knee's DOFs near
 // half turns with one nearly still, the root moving by less than the
 // tolerance along X; its motion at 120 frames a second, nine values a
-// frame.
-inline std::string KneeAsf()
+// frame. The skeleton's "length" line gives its length unit (1.0 inches,
+// 25.4 millimetres, as the reader scales them); the root's sway along X is
+// in that unit.
+inline std::string KneeAsf(const std::string& length = "1.0")
 {
-    return ":version 1.10\n:name knee\n:units\n  mass 1.0\n  length 1.0\n  angle deg\n:root\n"
+    return ":version 1.10\n:name knee\n:units\n  mass 1.0\n  length " + length + "\n  angle deg\n:root\n"
            "  order TX TY TZ RZ RX RY\n  axis XYZ\n  position 0 0 0\n  orientation 0 0 0\n:bonedata\n"
            "  begin\n    id 1\n    name knee\n    direction 0 -1 0\n    length 40\n    axis 25 -40 160 XYZ\n"
            "    dof rx ry rz\n  end\n:hierarchy\n  begin\n    root knee\n  end\n";
 }
 
-inline std::string KneeAmc(int frames)
+inline std::string KneeAmc(int frames, double sway = 0.004)
 {
     std::string text = ":SAMPLES-PER-SECOND 120\n:FULLY-SPECIFIED\n:DEGREES\n";
     char line[200];
     for (int f = 0; f < frames; ++f) {
         const double wobble = std::sin(f * 0.21);
         std::snprintf(line, sizeof(line), "%d\nroot %.4f %.4f 0 0 90 0\nknee %.4f %.4f %.4f\n", f + 1,
-                      0.004 * std::sin(f * 0.3), 2.5 * f, -178.78 + 0.03 * wobble, 84.0 + 0.002 * std::cos(f * 0.17),
+                      sway * std::sin(f * 0.3), 2.5 * f, -178.78 + 0.03 * wobble, 84.0 + 0.002 * std::cos(f * 0.17),
                       176.605 + 0.005 * std::sin(f * 0.37));
         text += line;
     }

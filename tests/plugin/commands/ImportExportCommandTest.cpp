@@ -320,3 +320,73 @@ TEST_F(ImportExportCommandTest, TheOlderWindowsRoadsStoreTheirSettingsInTheRegis
 }
 
 } // namespace
+
+namespace {
+
+// After an import, no export writes over a file that the import read
+// beside the file (an OBJ file's material library): by the file's name it
+// fails saying so and leaves the files as they were; the library the OBJ
+// writer would put beside its own file goes under a free name, which the
+// OBJ file names. The writer of the imported file updates it, its library
+// with it, while no other import of the session read that library.
+TEST_F(ImportExportCommandTest, AnExportWritesOverNoFileTheImportReadBesideItsOwn)
+{
+    const auto Content = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    plugintest::TempFolder folder("qmt_read_files");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string triangle = "mtllib t.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\nf 1 2 3\n";
+    const std::string dir = folder.path() + "/";
+    std::ofstream(dir + "t.mtl", std::ios::binary) << "newmtl red\nKd 1 0 0\n";
+    std::ofstream(dir + "t.obj", std::ios::binary) << triangle;
+    // Another OBJ file that reads the same library.
+    std::ofstream(dir + "u.obj", std::ios::binary) << triangle;
+
+    std::string result;
+    ASSERT_TRUE(Run("QMTImport -f \"" + dir + "t.obj\""));
+    EXPECT_TRUE(Run("QMTExport -f \"" + dir + "t.obj\" -exportFormat \"Orvel OBJ (*.obj)\"", &result));
+    EXPECT_EQ(result, "Success");
+    EXPECT_NE(Content(dir + "t.obj"), triangle);
+    EXPECT_NE(Content(dir + "t.mtl").find("newmtl"), std::string::npos);
+
+    struct Case
+    {
+        const char* imported;
+        const char* exported;
+        const char* format;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"t.obj", "t.mtl", "Collada DAE (*.dae)", "is the input file"},
+        {"t.obj", "t.mtl", "QMT 7.0 ascii (*.qmt)", "is the input file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.imported) + " then " + c.exported + " as " + c.format);
+        ASSERT_TRUE(Run("file -new"));
+        ASSERT_TRUE(Run("QMTImport -f \"" + dir + c.imported + "\"", &result));
+        EXPECT_EQ(result, "Success");
+        const std::string library = Content(dir + "t.mtl");
+        const std::string scene = Content(dir + "t.obj");
+        EXPECT_FALSE(Run("QMTExport -f \"" + dir + c.exported + "\" -exportFormat \"" + c.format + "\""));
+        bool said = false;
+        for (const std::string& error : Errors())
+            said = said || error.find(c.said) != std::string::npos;
+        EXPECT_TRUE(said) << (Errors().empty() ? std::string("no error") : Errors().back());
+        EXPECT_EQ(Content(dir + "t.mtl"), library);
+        EXPECT_EQ(Content(dir + "t.obj"), scene);
+    }
+
+    // The OBJ writer would put t.mtl beside t.obj: u.obj's import read it.
+    ASSERT_TRUE(Run("file -new"));
+    ASSERT_TRUE(Run("QMTImport -f \"" + dir + "u.obj\""));
+    const std::string library = Content(dir + "t.mtl");
+    EXPECT_TRUE(Run("QMTExport -f \"" + dir + "t.obj\" -exportFormat \"Orvel OBJ (*.obj)\"", &result));
+    EXPECT_EQ(result, "Success");
+    EXPECT_EQ(Content(dir + "t.mtl"), library);
+    EXPECT_NE(Content(dir + "t.obj").find("mtllib t_1.mtl\n"), std::string::npos) << Content(dir + "t.obj");
+    EXPECT_NE(Content(dir + "t_1.mtl").find("newmtl red"), std::string::npos);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "ImportTestScene.h"
 
+#include "api/HAnimControl.h"
 #include "api/HFnDagNode.h"
 #include "api/HFnDependencyNode.h"
 #include "api/HPlug.h"
@@ -11,10 +12,14 @@
 #include "scene/attributes/VQmtNodeLimits.h"
 #include "scene/attributes/VQmtNull.h"
 #include "scene/attributes/VQmtSkeleton.h"
+#include "vqmtio/VQmtIOPluginRegistry.h"
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -244,6 +249,66 @@ TEST_F(ImportTest, ZeroPostRotationGivesAPositiveZeroRotateAxis)
         const double value = HoxaTestHost::getNumber(std::string("plain.rotateAxis") + axis);
         EXPECT_EQ(value, 0.0) << axis;
         EXPECT_FALSE(std::signbit(value)) << axis;
+    }
+}
+
+} // namespace
+
+namespace {
+
+using importtest::ImportTest;
+
+// A leg of two bones below a root that moves along Z at a height it holds
+// still (a channel the motion reader keeps without keys), its bones' offsets
+// along their own axes: imported into the host, every joint stands where the
+// library's reading of the file has it, at every frame, each offset counted
+// once.
+TEST_F(ImportTest, AnAcclaimSkeletonsJointsStandWhereTheFileHasThemAtEveryFrame)
+{
+    const char skeleton[] = ":version 1.10\n:name leg\n:units\n  mass 1.0\n  length 1.0\n  angle deg\n"
+                            ":root\n  order TX TY TZ RX RY RZ\n  axis XYZ\n  position 0 0 0\n  orientation 0 0 0\n"
+                            ":bonedata\n  begin\n    id 1\n    name hip\n    direction 0 -1 0\n    length 4\n"
+                            "    axis 0 0 30 XYZ\n    dof rz rx\n  end\n  begin\n    id 2\n    name knee\n"
+                            "    direction 0.6 -0.8 0\n    length 5\n    axis 0 0 0 XYZ\n    dof rx\n  end\n"
+                            ":hierarchy\n  begin\n    root hip\n    hip knee\n  end\n";
+    const char motion[] = ":FULLY-SPECIFIED\n:DEGREES\n1\nroot 0 10 0 0 0 0\nhip 0 0\nknee 10\n"
+                          "2\nroot 0 10 1.5 0 5 0\nhip 12.5 -30\nknee 45\n"
+                          "3\nroot 0 10 3 0 10 0\nhip -20 -60.25\nknee 120\n";
+    for (const auto& file : {std::make_pair("leg.asf", skeleton), std::make_pair("leg.amc", motion)}) {
+        mFiles.push_back(mFolder + "/" + file.first);
+        std::ofstream(mFiles.back(), std::ios::binary) << file.second;
+    }
+    const std::string amc = mFolder + "/leg.amc";
+
+    // Where the library puts each joint at each frame.
+    VQmtImporter* reader = VQmtImporter::Create(mManager, "");
+    reader->SetFileFormat(mManager->GetIOPluginRegistry()->FindReaderIDByExtension("amc"));
+    VQmtScene* read = VQmtScene::Create(mManager, "read");
+    ASSERT_TRUE(reader->Initialize(amc.c_str()) && reader->Import(read, nullptr)) << reader->GetLastErrorString();
+    reader->Destroy();
+    const char* joints[] = {"root", "hip", "knee"};
+    const double rate = 120.0;
+    std::map<std::string, std::vector<VQmtVector4>> expected;
+    for (const char* joint : joints) {
+        VQmtNode* node = read->FindNodeByName(joint);
+        ASSERT_NE(node, nullptr) << joint;
+        for (int frame = 0; frame < 3; ++frame)
+            expected[joint].push_back(node->GetGlobalFromCurrentTake(importtest::Seconds(frame / rate)).GetT());
+    }
+    read->Destroy();
+    // The knee moves: the frames tell the host's times apart.
+    EXPECT_GT(std::fabs(expected["knee"][2][2] - expected["knee"][0][2]), 1.0);
+
+    ASSERT_TRUE(ImportFile(amc, true));
+    for (int frame = 0; frame < 3; ++frame) {
+        HAnimControl::setCurrentTime(HTime(frame / rate, HTime::kSeconds));
+        for (const char* joint : joints) {
+            SCOPED_TRACE(std::string(joint) + " at frame " + std::to_string(frame));
+            const HMatrix world = WorldOf(joint);
+            for (unsigned int k = 0; k < 3; ++k)
+                EXPECT_NEAR(world(3, k), expected[joint][static_cast<size_t>(frame)][static_cast<int>(k)], 1e-4)
+                    << "axis " << k;
+        }
     }
 }
 

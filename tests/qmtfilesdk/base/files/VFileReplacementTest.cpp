@@ -151,6 +151,57 @@ TEST(VFileReplacement, ANameOfAClosedDescriptorOrOfDevIsNoFileOfTheUsers)
         EXPECT_EQ(VFileReplacement::Examine(c.mName).IsSpecial(), c.mSpecial) << c.mName;
 }
 
+// While the inputs of a scene live, the regular files among them are
+// refused as targets by any name that leads to them (a symbolic or a hard
+// link), with the reason that the scene was read from them, and a
+// replacement begun at one fails and leaves it as it was. Inputs nest: the
+// files of those that ended are targets again, those of the ones alive
+// are not.
+TEST(VFileReplacement, FilesTheSceneWasReadFromAreNotReplacedWhileTheirInputsLive)
+{
+    ScratchDir dir;
+    for (const char* name : {"scene.obj", "scene.mtl", "other.qmt"})
+        ScratchDir::WriteFile(dir / name, name);
+    ASSERT_EQ(symlink((dir / "scene.obj").c_str(), (dir / "link.obj").c_str()), 0);
+    ASSERT_EQ(link((dir / "scene.mtl").c_str(), (dir / "hard.mtl").c_str()), 0);
+    ASSERT_EQ(mkdir((dir / "folder").c_str(), 0700), 0);
+    auto kept = [&](const char* name) {
+        const VFileReplacement::Target target = VFileReplacement::Examine(dir / name);
+        return target.mKind == VFileReplacement::Target::eRefused && target.mReason == VFileReplacement::KeptReason();
+    };
+    {
+        // Names that are no regular file are no input.
+        const VFileReplacement::Inputs inputs(
+            {dir / "scene.obj", dir / "scene.mtl", dir / "folder", dir / "missing", ""});
+        for (const char* name : {"scene.obj", "scene.mtl", "link.obj", "hard.mtl"}) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(kept(name));
+            EXPECT_EQ(VFileReplacement::Examine(dir / name).mError, EEXIST);
+            EXPECT_FALSE(Replace(dir / name, "new"));
+        }
+        EXPECT_FALSE(kept("other.qmt"));
+        EXPECT_FALSE(kept("missing"));
+        VFileReplacement replacement;
+        EXPECT_LT(replacement.Begin((dir / "scene.obj").c_str(), 0644), 0);
+        EXPECT_EQ(replacement.GetReason(), VFileReplacement::KeptReason());
+        {
+            const VFileReplacement::Inputs more({dir / "other.qmt"});
+            EXPECT_TRUE(kept("other.qmt"));
+            EXPECT_TRUE(kept("scene.obj"));
+        }
+        EXPECT_FALSE(kept("other.qmt"));
+        EXPECT_TRUE(kept("scene.obj"));
+        EXPECT_TRUE(Replace(dir / "other.qmt", "replaced"));
+    }
+    EXPECT_EQ(ScratchDir::ReadFile(dir / "scene.obj"), "scene.obj");
+    EXPECT_EQ(ScratchDir::ReadFile(dir / "scene.mtl"), "scene.mtl");
+    EXPECT_EQ(ScratchDir::ReadFile(dir / "other.qmt"), "replaced");
+    for (const char* name : {"scene.obj", "scene.mtl", "link.obj", "hard.mtl"})
+        EXPECT_FALSE(kept(name)) << name;
+    EXPECT_TRUE(Replace(dir / "scene.obj", "written"));
+    EXPECT_EQ(ScratchDir::ReadFile(dir / "scene.obj"), "written");
+}
+
 // A name that leads to a pipe or FIFO through links is written into, as the
 // FIFO itself is: the system's own link of a descriptor (whose text,
 // "pipe:[N]", names no file), a link to that link, and a link to a FIFO.

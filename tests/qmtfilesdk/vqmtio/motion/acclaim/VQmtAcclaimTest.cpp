@@ -8,6 +8,7 @@
 #include "../../../../common/BvhMotionValues.h"
 #include "../../../../common/SceneComparison.h"
 #include "animation/fcurve/VFCurve.h"
+#include "base/files/VFileReplacement.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/attributes/VQmtNodeLimits.h"
 #include "scene/graph/VQmtNode.h"
@@ -211,8 +212,10 @@ protected:
     }
 
     // Writes the scene's selected skeleton as AMC without an ASF write
-    // before it (the skeleton goes beside it); the reason when it fails.
-    bool WriteAmcAlone(const std::string& amc, int frames, std::string& error)
+    // before it (the skeleton goes beside it), frames at 30 a second; the
+    // reason when it fails, and the writer's warnings when asked.
+    bool WriteAmcAlone(const std::string& amc, int frames, std::string& error,
+                       std::vector<std::string>* warnings = nullptr)
     {
         VQmtWriterAcclaimAmc writer(*manager);
         VQmtStreamOptions* writeOptions = writer.GetWriteOptions();
@@ -221,6 +224,8 @@ protected:
         const bool written = writer.FileCreate(amc.c_str()) && writer.Write(scene, writeOptions);
         if (!written)
             error = writer.GetLastErrorString();
+        if (warnings != nullptr)
+            *warnings = writer.GetWarnings();
         writer.FileClose();
         writeOptions->Destroy();
         return written;
@@ -1070,6 +1075,104 @@ TEST_F(Acclaim, AFailedMotionTakesTheSkeletonWrittenBesideItAway)
     EXPECT_FALSE(Exists(Path("mine.amc")));
 }
 
+// The skeleton an AMC write puts beside the motion never replaces another
+// one: where the file of the motion's name is one the scene was read from,
+// or holds what the user has (not this skeleton), it goes under the first
+// free name NAME_N.asf, said with both names; where that file reads as the
+// same skeleton, it serves and nothing is added.
+TEST_F(Acclaim, TheSkeletonBesideAnAmcFileNeverReplacesAnother)
+{
+    ASSERT_TRUE(ReadAsf(Put("mocap.asf", kSkeleton)));
+    ASSERT_TRUE(ReadAmc(Put("walk.amc", kMotion)));
+    Find("root")->SetSelected(true);
+    const std::string other = "a skeleton the user keeps\n";
+    // A file the scene counts as read from (as a conversion counts its input
+    // and the files the read opened), and files the user has.
+    Put("kept.asf", other);
+    Put("x.asf", other);
+    Put("y.asf", other);
+    Put("y_1.asf", other);
+    std::string error;
+    ASSERT_TRUE(WriteAmcAlone(Path("same.amc"), 2, error)) << error;
+    const std::string same = Load(Path("same.asf"));
+    struct Case
+    {
+        const char* motion;
+        const char* usual;
+        const char* written; // null: the usual one serves
+        const char* why;
+    };
+    const Case cases[] = {
+        {"kept.amc", "kept.asf", "kept_1.asf", "is a file the scene was read from"},
+        {"x.amc", "x.asf", "x_1.asf", "holds a skeleton already"},
+        {"y.amc", "y.asf", "y_2.asf", "holds a skeleton already"},
+        {"same.amc", "same.asf", nullptr, nullptr},
+    };
+    const VFileReplacement::Inputs inputs({Path("kept.asf")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.motion);
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(WriteAmcAlone(Path(c.motion), 2, error, &warnings)) << error;
+        if (c.written == nullptr) {
+            EXPECT_EQ(warnings, std::vector<std::string>());
+            EXPECT_EQ(Load(Path(c.usual)), same);
+            EXPECT_FALSE(Exists(Path("same_1.asf")));
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind("The skeleton is written to \"" + Path(c.written) + "\": \"" + Path(c.usual) +
+                                        "\" beside the motion " + c.why + ", and is not written over.",
+                                    0),
+                  0u)
+            << warnings[0];
+        EXPECT_EQ(Load(Path(c.written)), same);
+    }
+    for (const char* name : {"kept.asf", "x.asf"})
+        EXPECT_EQ(Load(Path(name)), other) << name;
+    for (const char* name : {"y.asf", "y_1.asf"})
+        EXPECT_EQ(Load(Path(name)), other) << name;
+}
+
+// An AMC read counts the skeleton file it opened among the files the scene
+// was read from, by its full path, whether the file beside the motion or
+// the one the option names; a read that found none opened nothing.
+TEST_F(Acclaim, AnAmcReadNamesTheSkeletonFileItOpened)
+{
+    Put("walk.asf", kSkeleton);
+    Put("named.asf", kSkeleton);
+    Put("walk.amc", kMotion);
+    Put("alone.amc", kMotion);
+    struct Case
+    {
+        const char* motion;
+        const char* option; // the "ASF FILE" option, or null
+        const char* opened; // null: none
+    };
+    const Case cases[] = {
+        {"walk.amc", nullptr, "walk.asf"},
+        {"walk.amc", "named.asf", "named.asf"},
+        {"alone.amc", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.motion) + (c.option != nullptr ? std::string(" with ") + c.option : ""));
+        VQmtScene* read = VQmtScene::Create(manager, "read");
+        VQmtReaderAcclaimAmc reader(*manager);
+        ASSERT_TRUE(reader.FileOpen(Path(c.motion).c_str()));
+        VQmtStreamOptions* readOptions = reader.GetReadOptions(false);
+        ASSERT_NE(readOptions, nullptr) << reader.GetLastErrorString();
+        if (c.option != nullptr) {
+            const VString name(Path(c.option).c_str());
+            readOptions->GetOption("ASF FILE").Set(&name, eQmtString);
+        }
+        EXPECT_EQ(reader.Read(read, readOptions), c.opened != nullptr) << reader.GetLastErrorString();
+        EXPECT_EQ(reader.GetOpenedFiles(),
+                  c.opened != nullptr ? std::vector<std::string>{Path(c.opened)} : std::vector<std::string>());
+        readOptions->Destroy();
+        reader.FileClose();
+        read->Destroy();
+    }
+}
+
 TEST_F(Acclaim, BiovisionAndAcclaimRoundTripsKeepRotationsAtEveryFrame)
 {
     // A BVH skeleton with Z-first channels, pre-rotation free, animated in
@@ -1293,21 +1396,46 @@ TEST_F(Acclaim, PivotsAndOffsetsReachTheMotionAndTheSceneStaysAsItWas)
 
 // Read with its skeleton and written back, an AMC file keeps every value of
 // its bone lines within the reducer's tolerance, in its own channels and
-// units; the reducer still drops keys where it may.
+// units; the reducer still drops keys where it may. In millimetres the
+// root's sway along X, four times the tolerance in the file, is within it
+// in the scene's centimetres: only a check in the file's unit keeps its
+// keys.
 TEST_F(Acclaim, WrittenBackEveryValueStaysWithinTheReducersTolerance)
 {
+    struct Case
+    {
+        const char* length;
+        double sway;
+    };
+    const Case cases[] = {{"1.0", 0.004}, {"25.4", 0.04}};
     const int frames = 120;
-    const std::string motion = bvhvalues::KneeAmc(frames);
-    const std::vector<double> original = bvhvalues::AmcBoneValues(motion);
-    ASSERT_EQ(original.size(), static_cast<size_t>(frames) * 9);
-    ASSERT_TRUE(ReadAsf(Put("knee.asf", bvhvalues::KneeAsf())));
-    ASSERT_TRUE(ReadAmc(Put("knee.amc", motion)));
-    Find("root")->SetSelected(true);
-    std::string error;
-    ASSERT_TRUE(WriteAsfAmc(Path("back.asf"), Path("back.amc"), frames, 120.0, &error)) << error;
-    // A frame's nine values: the root's six, the knee's three.
-    bvhvalues::ExpectSameValues(original, bvhvalues::AmcBoneValues(Load(Path("back.amc"))), 9, 0.009);
-    VFCurve* x = Find("root")->LclTranslation.GetVFCurve("X");
-    ASSERT_NE(x, nullptr);
-    EXPECT_LT(x->KeyGetCount(), frames);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("length ") + c.length);
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "scene");
+        const std::string motion = bvhvalues::KneeAmc(frames, c.sway);
+        const std::vector<double> original = bvhvalues::AmcBoneValues(motion);
+        ASSERT_EQ(original.size(), static_cast<size_t>(frames) * 9);
+        ASSERT_TRUE(ReadAsf(Put("knee.asf", bvhvalues::KneeAsf(c.length))));
+        ASSERT_TRUE(ReadAmc(Put("knee.amc", motion)));
+        Find("root")->SetSelected(true);
+        std::string error;
+        ASSERT_TRUE(WriteAsfAmc(Path("back.asf"), Path("back.amc"), frames, 120.0, &error)) << error;
+        // The skeleton written may give another length unit: the root's
+        // translations written back are compared in the file's.
+        const std::string written = Load(Path("back.asf"));
+        const size_t unit = written.find("\n  length ");
+        ASSERT_NE(unit, std::string::npos) << written;
+        const double scale = std::stod(c.length) / std::stod(written.substr(unit + 10));
+        std::vector<double> back = bvhvalues::AmcBoneValues(Load(Path("back.amc")));
+        for (size_t i = 0; i < back.size(); ++i) {
+            if (i % 9 < 3)
+                back[i] *= scale;
+        }
+        // A frame's nine values: the root's six, the knee's three.
+        bvhvalues::ExpectSameValues(original, back, 9, 0.009);
+        VFCurve* x = Find("root")->LclTranslation.GetVFCurve("X");
+        ASSERT_NE(x, nullptr);
+        EXPECT_LT(x->KeyGetCount(), frames);
+    }
 }

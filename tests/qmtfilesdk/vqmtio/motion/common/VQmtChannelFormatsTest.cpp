@@ -3,6 +3,7 @@
 #include "SceneComparison.h"
 #include "animation/settings/VFCurveGlobalSettings.h"
 #include "base/math/VQmtXMatrix.h"
+#include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "vqmtio/motion/brd/VNodeEntry.h"
 #include "vqmtio/motion/brd/VQmtFileAscension.h"
 #include "vqmtio/motion/brd/VQmtReaderAscension.h"
@@ -230,6 +231,47 @@ TEST_F(ChannelFormatsTest, BrdRecordsReadAsTheFileSaysThem)
     EXPECT_EQ(1.0f, occlusion->KeyGetValue(1));
     EXPECT_EQ(0.0f, occlusion->KeyGetValue(2));
     EXPECT_NEAR(90.0, ry->KeyGetValue(0), 1e-3);
+}
+
+// The rate of a short take is found again from its record times, which
+// keep whole microseconds: three frames at 120 a second, 62.108333 s in,
+// span 16667 us (119.9976 frames a second, taken as 120); three at 30 from
+// 0; a rate that no standard one is near stays as the times give it.
+TEST_F(ChannelFormatsTest, BrdRatesOfShortTakesAreThoseOfTheirRecordTimes)
+{
+    struct Case
+    {
+        const char* times[3];
+        double rate;
+        bool standard;
+    };
+    const Case cases[] = {
+        {{"62 108333", "62 116667", "62 125000"}, 120.0, true},
+        {{"0 0", "0 33333.3", "0 66666.7"}, 30.0, true},
+        {{"1 0", "1 17500", "1 35000"}, 2.0 / 0.035, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.times[1]);
+        std::string text;
+        for (int f = 0; f < 3; ++f)
+            text += std::to_string(f) + " 0 P " + std::to_string(f) + " 2 3 Q 0 0 0 1 " + c.times[f] + "\n";
+        VQmtReaderAscension reader(*manager);
+        ASSERT_TRUE(reader.FileOpen(Put("short.brd", text).c_str()));
+        VQmtStreamOptions* options = reader.GetReadOptions(true);
+        ASSERT_NE(nullptr, options) << reader.GetLastErrorString();
+        EXPECT_NEAR(c.rate, VMotionOptions::GetDouble(*options, "FRAME RATE"), 1e-9);
+        if (readScene != nullptr)
+            readScene->Destroy();
+        readScene = VQmtScene::Create(manager, "Read");
+        EXPECT_TRUE(reader.Read(readScene, options)) << reader.GetLastErrorString();
+        options->Destroy();
+        reader.FileClose();
+        // A standard rate is the scene's too.
+        const double sceneRate = VTime::GetFrameRate(readScene->GetGlobalTimeSettings()->GetTimeMode());
+        if (c.standard) {
+            EXPECT_EQ(c.rate, sceneRate);
+        }
+    }
 }
 
 // A node's records in any order become its frames in order, the last record
