@@ -625,6 +625,26 @@ TEST_F(SceneConvert, ProgressIsShownByStepOnATerminalAndNowhereElse)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << longShown;
     const std::set<int> values = PercentsAfter(longShown, "qmtconvert: Export " + dxf + " ", 10, 90);
     EXPECT_GE(values.size(), 5u) << longShown;
+
+    // So does a long motion written in each skeleton format: it tells the
+    // frames it has written.
+    std::string bvh = "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n"
+                      "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                      "  JOINT Knee\n  {\n    OFFSET 0 -10 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                      "    End Site\n    {\n      OFFSET 0 -2 0\n    }\n  }\n}\nMOTION\nFrames: 20000\n"
+                      "Frame Time: 0.0333333\n";
+    for (int f = 0; f < 20000; ++f)
+        bvh += std::to_string(f % 7) + " 90 0 " + std::to_string(f % 90) + " 0 0 " + std::to_string(f % 45) + " 1 0\n";
+    const std::string walk = folder + "/walk.bvh";
+    std::ofstream(walk) << bvh;
+    for (const char* extension : {"bvh", "amc", "htr"}) {
+        SCOPED_TRACE(extension);
+        const std::string motion = folder + "/back." + extension;
+        const std::string shown =
+            RunOnTerminal(std::string("'") + kConvert + "' '" + walk + "' '" + motion + "'", out, status);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+        EXPECT_GE(PercentsAfter(shown, "qmtconvert: Export " + motion + " ", 10, 90).size(), 5u) << shown;
+    }
 }
 
 TEST_F(SceneConvert, SkeletonWritersWarnOfTheMeshesTheyLeaveOut)

@@ -1,4 +1,5 @@
 #include "vqmtio/collada/VColladaParser.h"
+#include "base/core/VWorkProgress.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -425,6 +426,7 @@ bool VColladaParser::ParseFile(int descriptor, VColladaDocumentSet& documents)
             if (got == 0)
                 break;
             length += static_cast<size_t>(got);
+            VWorkProgress::Read(static_cast<size_t>(got));
         }
         total += static_cast<long long>(length);
         // The file holds less than when the read began: it was cut under it.

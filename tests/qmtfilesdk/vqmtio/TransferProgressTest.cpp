@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -137,3 +138,50 @@ TEST_F(TransferProgress, ALongReadReportsTheBytesItReadsWhileItRuns)
 }
 
 } // namespace
+
+namespace {
+
+// A skeleton of three joints over 20,000 frames, as a BVH file.
+std::string LongBvh(int frames)
+{
+    std::string text = "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n"
+                       "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                       "  JOINT Knee\n  {\n    OFFSET 0 -10 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                       "    JOINT Foot\n    {\n      OFFSET 0 -10 0\n      CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                       "      End Site\n      {\n        OFFSET 0 -2 0\n      }\n    }\n  }\n}\nMOTION\nFrames: " +
+                       std::to_string(frames) + "\nFrame Time: 0.0333333\n";
+    for (int f = 0; f < frames; ++f) {
+        const std::string a = std::to_string(f % 90);
+        text += std::to_string(f % 7) + " 90 0 " + a + " 0 0 " + a + " 1 0 -" + a + " 0 2\n";
+    }
+    return text;
+}
+
+} // namespace
+
+// A long motion read from a file of frames tells the bytes it reads (its
+// writes, through qmtconvert, tell their frames), and a Collada document
+// read tells its bytes too.
+TEST_F(TransferProgress, LongMotionAndColladaTransfersReportWhileTheyRun)
+{
+    const std::string bvh = folder.File("long.bvh");
+    {
+        std::ofstream file(bvh);
+        file << LongBvh(20000);
+    }
+    progress.percents.clear();
+    VQmtScene* motion = qmttest::ImportAnyFile(manager, bvh);
+    ASSERT_NE(motion, nullptr);
+    EXPECT_GE(ValuesWhileRunning().size(), 5u) << "reading the BVH file";
+    motion->Destroy();
+
+    const std::string dae = folder.File("grid.dae");
+    std::string error;
+    ASSERT_TRUE(qmttest::ExportByDescription(manager, scene, dae, "Collada DAE (*.dae)", &error)) << error;
+    progress.percents.clear();
+    VQmtScene* back = qmttest::ImportAnyFile(manager, dae);
+    ASSERT_NE(back, nullptr);
+    back->Destroy();
+    EXPECT_GE(ValuesWhileRunning().size(), 3u) << "reading the Collada document";
+    EXPECT_LE(progress.percents.size(), 120u);
+}

@@ -1,4 +1,5 @@
 #include "vqmtio/motion/acclaim/VQmtWriterAcclaimAmc.h"
+#include "base/core/VWorkProgress.h"
 
 #include <cerrno>
 #include <cmath>
@@ -93,6 +94,7 @@ bool VQmtWriterAcclaimAmc::Write(VQmtDocument* document, VQmtStreamOptions* stre
                     parentMatrix[r][c] = global.Get(r, c);
         }
         File()->WriteFrame(skeleton, time, i, parent != nullptr ? &parentMatrix : nullptr);
+        VWorkProgress::Report(i, count);
     }
     // The files are put in place only when they were written whole: the
     // skeleton first, so that a motion put in place always has it.

@@ -1,4 +1,5 @@
 #include "vqmtio/motion/bvh/VQmtWriterBiovision.h"
+#include "base/core/VWorkProgress.h"
 
 #include <cmath>
 #include <cstdio>
@@ -205,6 +206,7 @@ bool VQmtWriterBiovision::Write(VQmtDocument* document, VQmtStreamOptions* strea
         File()->PrintMotionFrameBegin();
         WriteNodeMotion(mRootNode, start + period * i, rotationsOnly);
         File()->PrintMotionFrameEnd();
+        VWorkProgress::Report(i + 1, count);
     }
     mRootNode = nullptr;
     mJoints.clear();

@@ -1,4 +1,5 @@
 #include "vqmtio/motion/common/VQmtWriterMotionBase.h"
+#include "base/core/VWorkProgress.h"
 
 #include <cstdio>
 #include <string>
@@ -161,6 +162,7 @@ bool VQmtWriterMotionBase::Write(VQmtDocument* document, VQmtStreamOptions* stre
         const VTime time = start + period * (i - 1);
         UpdateTranslationArray(samples, nodes, root, time, gaps);
         written = mFileObject->PrintAnimationFrame(samples.data(), markers, time, i);
+        VWorkProgress::Report(i, count);
     }
     written = written && mFileObject->PrintFooter();
     // The file is put in place only when it was written whole.

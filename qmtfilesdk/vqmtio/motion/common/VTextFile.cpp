@@ -1,4 +1,5 @@
 #include "vqmtio/motion/common/VTextFile.h"
+#include "base/core/VWorkProgress.h"
 
 #include <algorithm>
 #include <cctype>
@@ -257,8 +258,12 @@ bool VTextFile::LoadLineInBuffer(int offset)
         return false;
     for (;;) {
         const size_t length = std::strlen(mBuffer);
-        if (length + 1 != static_cast<size_t>(mCapacity) || mBuffer[length - 1] == '\n')
+        if (length + 1 != static_cast<size_t>(mCapacity) || mBuffer[length - 1] == '\n') {
+            // The read's progress: the bytes of the line (a line read in
+            // parts counts its last part's length, the whole line).
+            VWorkProgress::Read(length - static_cast<size_t>(offset));
             return true;
+        }
         // The line is longer than the buffer: grow it and read on.
         if (length >= static_cast<size_t>(kMaxLineLength))
             return false;

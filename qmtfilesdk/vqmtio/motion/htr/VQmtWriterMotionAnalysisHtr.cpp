@@ -1,4 +1,5 @@
 #include "vqmtio/motion/htr/VQmtWriterMotionAnalysisHtr.h"
+#include "base/core/VWorkProgress.h"
 
 #include <cmath>
 #include <cstring>
@@ -211,9 +212,11 @@ bool VQmtWriterMotionAnalysisHtr::Write(VQmtDocument* document, VQmtStreamOption
                                   VQmtVector4(t[0] * kLengthScale, t[1] * kLengthScale, t[2] * kLengthScale, 1.0),
                                   segment.mBaseR, BoneLength(segment, segments) * kLengthScale);
     }
+    double framesDone = 0.0;
     for (const Segment& segment : segments) {
         File()->PrintAnimationHeader(segment.mName.Buffer());
         for (int i = 0; i < count; ++i) {
+            VWorkProgress::Report(++framesDone, double(count) * double(segments.size()));
             const VQmtXMatrix local = LocalMatrix(segment.mNode, start + period * i);
             const VQmtVector4 t = local.GetT();
             const VQmtVector4 frameT((t[0] - segment.mBaseT[0]) * kLengthScale,
