@@ -22,6 +22,10 @@ public:
     {
         FuzzManager& self = Instance();
         VQmtSdkManager& manager = *self.mManager;
+        // The objects first: an object an input left (a document a read
+        // made beside its scene) asks its class when it goes, so the
+        // classes the input registered go after every object.
+        manager.Clear();
         if (manager.GetQmtClassCount() != static_cast<int>(self.mClasses.size())) {
             std::vector<kQmtClassId> added;
             for (kQmtClassId id = manager.GetNextQmtClass(kQmtClassId()); id.IsValid();
@@ -32,7 +36,6 @@ public:
             for (const kQmtClassId& id : added)
                 manager.Internal_UnregisterQmtClass(id);
         }
-        manager.Clear();
     }
 
 private:
