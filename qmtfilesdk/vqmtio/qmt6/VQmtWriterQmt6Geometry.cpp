@@ -2,6 +2,7 @@
 // element records and the layer records. Every number is a value of its own
 // in the record. Points are written multiplied by the geometry's pivot.
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
+#include "base/core/VWorkProgress.h"
 
 #include "base/containers/VSet.h"
 #include "base/math/VQmtXMatrix.h"
@@ -260,8 +261,8 @@ int VQmtWriterQmt6::WriteAllGeometries(VQmtScene& scene)
 void VQmtWriterQmt6::AdvanceProgress()
 {
     ++mStoredObjects;
-    if (mExporter != nullptr && mExpectedObjects > 0)
-        mExporter->ProgressUpdate(nullptr, nullptr, nullptr, mStoredObjects * 100.0f / mExpectedObjects);
+    // A few times a second at most, however many objects the file holds.
+    VWorkProgress::Report(mStoredObjects, mExpectedObjects);
 }
 
 // ---- Layer elements --------------------------------------------------------------------

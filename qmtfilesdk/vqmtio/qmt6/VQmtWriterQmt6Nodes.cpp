@@ -2,6 +2,7 @@
 // geometry of their own (null, marker, skeleton, camera, camera switcher,
 // light), written inside their node's block or as "NodeAttribute" objects.
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
+#include "base/core/VWorkProgress.h"
 
 #include "base/containers/VStringList.h"
 #include "scene/attributes/VQmtCamera.h"
@@ -51,8 +52,7 @@ const char* VQmtWriterQmt6::GetNodeAttributeTypeName(const VQmtObject& object, V
 
 bool VQmtWriterQmt6::WriteModel(VQmtNode* node)
 {
-    if (mExporter != nullptr && mExpectedObjects > 0)
-        mExporter->ProgressUpdate(nullptr, nullptr, nullptr, mStoredObjects * 100.0f / mExpectedObjects);
+    VWorkProgress::Report(mStoredObjects, mExpectedObjects);
     ++mStoredObjects;
     return WriteVQmtNode(*node);
 }

@@ -202,6 +202,7 @@ bool VQmtWriterQmt7Impl::Write(VQmtDocument* document, VQmtStreamOptions* option
     mWarnings.clear();
     mObjectIds.clear();
     mNextObjectId = 1;
+    mObjectsWritten = 0.0;
     VQmtStreamOptionsQmtWriter* defaults = nullptr;
     IProgress* progress = nullptr;
     std::unique_ptr<VQmtTemporaryConnections> connections;

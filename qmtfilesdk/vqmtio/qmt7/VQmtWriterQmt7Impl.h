@@ -406,6 +406,8 @@ private:
     VQmtDocument* mDocument;
     std::unordered_map<const VQmtObject*, long long> mObjectIds;
     long long mNextObjectId;
+    // The object records written so far, for the write's progress.
+    double mObjectsWritten = 0.0;
     // The collapse of one write: the document "Externals", each external
     // document met with its copy, each moved object with the document it
     // came from (in the order they were moved), and the members of those

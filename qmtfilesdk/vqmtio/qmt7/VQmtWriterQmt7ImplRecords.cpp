@@ -1,6 +1,7 @@
 // The frame of every object record: header with the object's id, the
 // "Properties70" block of "P" records and "ObjectFlags".
 #include "vqmtio/qmt7/VQmtWriterQmt7Impl.h"
+#include "base/core/VWorkProgress.h"
 
 #include "object/VQmtDocument.h"
 #include "object/properties/VQmtPropertyHandle.h"
@@ -30,6 +31,10 @@ bool VQmtWriterQmt7Impl::WriteVQmtObjectHeaderAndReferenceIfAny(VQmtObject* obje
     if (object == nullptr || recordName == nullptr)
         return false;
     const VString ownType = subType == nullptr ? object->GetTypeName() : VString();
+    // The write's progress: the objects written of those the definitions
+    // count.
+    if (mDefinitions)
+        VWorkProgress::Report(++mObjectsWritten, mDefinitions->GetObjectCount());
     VQmt* file = File();
     file->FieldWriteBegin(recordName);
     file->FieldWriteLL(GetObjectId(object));

@@ -185,3 +185,24 @@ TEST_F(TransferProgress, LongMotionAndColladaTransfersReportWhileTheyRun)
     EXPECT_GE(ValuesWhileRunning().size(), 3u) << "reading the Collada document";
     EXPECT_LE(progress.percents.size(), 120u);
 }
+
+// A scene of many nodes written in each QMT form tells the objects it has
+// written of those its definitions count.
+TEST_F(TransferProgress, AWriteOfManyObjectsReportsTheObjectsWritten)
+{
+    VQmtScene* many = VQmtScene::Create(manager, "many");
+    for (int i = 0; i < 5000; ++i) {
+        VQmtNode* node = VQmtNode::Create(many, ("n" + std::to_string(i)).c_str());
+        many->GetRootNode()->AddChild(node);
+    }
+    for (const char* description : {"QMT 7.0 binary (*.qmt)", "QMT 7.0 ascii (*.qmt)", "QMT binary (*.qmt)"}) {
+        SCOPED_TRACE(description);
+        progress.percents.clear();
+        std::string error;
+        ASSERT_TRUE(qmttest::ExportByDescription(manager, many, folder.File("many.qmt"), description, &error))
+            << error;
+        EXPECT_GE(ValuesWhileRunning().size(), 5u);
+        EXPECT_LE(progress.percents.size(), 120u);
+    }
+    many->Destroy();
+}
