@@ -626,8 +626,8 @@ TEST_F(SceneConvert, ProgressIsShownByStepOnATerminalAndNowhereElse)
     const std::set<int> values = PercentsAfter(longShown, "qmtconvert: Export " + dxf + " ", 10, 90);
     EXPECT_GE(values.size(), 5u) << longShown;
 
-    // So does a long motion written in each skeleton format: it tells the
-    // frames it has written.
+    // So does a long motion written in each skeleton and channel format: it
+    // tells the frames it has written.
     std::string bvh = "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n"
                       "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
                       "  JOINT Knee\n  {\n    OFFSET 0 -10 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
@@ -637,11 +637,21 @@ TEST_F(SceneConvert, ProgressIsShownByStepOnATerminalAndNowhereElse)
         bvh += std::to_string(f % 7) + " 90 0 " + std::to_string(f % 90) + " 0 0 " + std::to_string(f % 45) + " 1 0\n";
     const std::string walk = folder + "/walk.bvh";
     std::ofstream(walk) << bvh;
-    for (const char* extension : {"bvh", "amc", "htr"}) {
+    // A marker file of as many frames, for the marker and channel formats.
+    std::string trc = "PathFileType\t4\t(X/Y/Z)\tm.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\t"
+                      "OrigDataRate\tOrigDataStartFrame\tOrigNumFrames\n120\t120\t20000\t2\tmm\t120\t1\t20000\n"
+                      "Frame#\tTime\tA\t\t\tB\t\t\t\n\t\tX1\tY1\tZ1\tX2\tY2\tZ2\n\n";
+    for (int f = 0; f < 20000; ++f)
+        trc += std::to_string(f + 1) + "\t" + std::to_string(f / 120.0) + "\t" + std::to_string(f % 50) +
+               "\t1\t2\t3\t" + std::to_string(f % 30) + "\t4\n";
+    const std::string markers = folder + "/markers.trc";
+    std::ofstream(markers) << trc;
+    for (const char* extension : {"bvh", "amc", "htr", "trc", "c3d", "aoa", "brd", "vpm", "mov"}) {
         SCOPED_TRACE(extension);
+        const bool skeleton = std::string("bvh amc htr").find(extension) != std::string::npos;
         const std::string motion = folder + "/back." + extension;
-        const std::string shown =
-            RunOnTerminal(std::string("'") + kConvert + "' '" + walk + "' '" + motion + "'", out, status);
+        const std::string shown = RunOnTerminal(
+            std::string("'") + kConvert + "' '" + (skeleton ? walk : markers) + "' '" + motion + "'", out, status);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
         EXPECT_GE(PercentsAfter(shown, "qmtconvert: Export " + motion + " ", 10, 90).size(), 5u) << shown;
     }

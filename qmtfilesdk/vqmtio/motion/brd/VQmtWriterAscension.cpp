@@ -1,4 +1,5 @@
 #include "vqmtio/motion/brd/VQmtWriterAscension.h"
+#include "base/core/VWorkProgress.h"
 
 #include "animation/fcurve/VFCurve.h"
 #include "scene/attributes/VQmtMarker.h"
@@ -48,6 +49,7 @@ bool VQmtWriterAscension::WriteNodes(const std::vector<VQmtNode*>& nodes, VQmtNo
             if (!WriteNode(nodes[c], root, time, i, static_cast<int>(c), skipOccluded))
                 return false;
         }
+        VWorkProgress::Report(i + 1, count);
         time += period;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "vqmtio/motion/mov/VQmtWriterTidevaneMov.h"
+#include "base/core/VWorkProgress.h"
 
 #include <cmath>
 #include <cstdio>
@@ -108,6 +109,7 @@ bool VQmtWriterTidevaneMov::WriteNodes(const std::vector<VQmtNode*>& nodes, VQmt
         }
         if (!Print("\n"))
             return false;
+        VWorkProgress::Report(i + 1, count);
         time += period;
     }
     return true;

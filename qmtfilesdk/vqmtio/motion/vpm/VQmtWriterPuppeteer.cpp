@@ -1,4 +1,5 @@
 #include "vqmtio/motion/vpm/VQmtWriterPuppeteer.h"
+#include "base/core/VWorkProgress.h"
 
 #include "scene/graph/VQmtNode.h"
 #include "vqmtio/motion/vpm/VQmtFilePuppeteer.h"
@@ -12,7 +13,8 @@ VTextFile* VQmtWriterPuppeteer::CreateFile()
     return new VQmtFilePuppeteer();
 }
 
-bool VQmtWriterPuppeteer::WriteNode(VQmtNode* node, VQmtNode* root, VTime start, VTime period, int count)
+bool VQmtWriterPuppeteer::WriteNode(VQmtNode* node, VQmtNode* root, VTime start, VTime period, int count,
+                                    double& framesDone, double framesInAll)
 {
     VQmtFilePuppeteer* file = static_cast<VQmtFilePuppeteer*>(GetFile());
     VString name = node->GetName();
@@ -26,6 +28,7 @@ bool VQmtWriterPuppeteer::WriteNode(VQmtNode* node, VQmtNode* root, VTime start,
         const VQmtXMatrix global = Sample(node, root, time);
         if (!file->PrintAnimationFrame(global.GetT(), global.GetR(), global.GetS()))
             return false;
+        VWorkProgress::Report(++framesDone, framesInAll);
         time += period;
     }
     return true;
@@ -34,8 +37,10 @@ bool VQmtWriterPuppeteer::WriteNode(VQmtNode* node, VQmtNode* root, VTime start,
 bool VQmtWriterPuppeteer::WriteNodes(const std::vector<VQmtNode*>& nodes, VQmtNode* root, VTime start, VTime period,
                                      int count, VQmtStreamOptionsMotionWriter&)
 {
+    double framesDone = 0.0;
+    const double framesInAll = double(count) * double(nodes.size());
     for (VQmtNode* node : nodes) {
-        if (!WriteNode(node, root, start, period, count))
+        if (!WriteNode(node, root, start, period, count, framesDone, framesInAll))
             return false;
     }
     return true;

@@ -21,5 +21,8 @@ protected:
                     VQmtStreamOptionsMotionWriter& options) override;
 
 private:
-    bool WriteNode(VQmtNode* node, VQmtNode* root, VTime start, VTime period, int count);
+    // framesDone counts the frames written of framesInAll, the write's
+    // progress.
+    bool WriteNode(VQmtNode* node, VQmtNode* root, VTime start, VTime period, int count, double& framesDone,
+                   double framesInAll);
 };
