@@ -196,6 +196,8 @@ public:
     // ImportAnimation's visit of one node; true when the node's animation was
     // brought in and released.
     bool ImportNodeAnimation(QmtHoxaNode* node);
+    // The node's own animation (not its children's); true when it is animated.
+    bool ImportOwnAnimation(QmtHoxaNode* node);
     // Frees the curve nodes and curves of the node (and of its attribute,
     // unless a later step reads them) once the host holds them, first noting
     // the times of their keys in the interval of released keys (the timeline
@@ -218,6 +220,7 @@ public:
     void RemoveRotationPivot(VQmtNode* node);
     void RemoveRotationPivotOnNotPresentNode(QmtHoxaNode* node);
     void SetHoxaPivotsRecursive(VQmtNode* node);
+    void SetHoxaPivots(VQmtNode* node);
     void ImportPivots(HFnTransform& transform, QmtHoxaNode& node);
     bool IsAlternativeQmtRootNode(VQmtNode* node) override;
     bool NeedQmtRoot(VQmtNode* node) override;
@@ -309,6 +312,7 @@ public:
     int BuildCurvesOnSurface(QmtHoxaNode* node);
     // Skins, deformers, bind poses.
     void BuildClusterInformation(QmtHoxaNode* node, bool recurse);
+    void BuildOwnClusterInformation(QmtHoxaNode* node);
     void BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning* warning, VArrayTemplate<VQmtCluster*>* clusters);
     void SortControlPointsOnSmoothSkin(VQmtCluster* cluster);
     void BuildWeightedDeformers(QmtHoxaNode* node, VQmtHoxaWarning* warning, VQmtSdkManager* manager,
@@ -323,11 +327,13 @@ public:
     void ImportShapeAnimation(QmtHoxaNode& node);
     void DisplayBlendShapeImportWarningDialog();
     bool ImportCache(QmtHoxaNode* node, HDagPathArray& cachedPaths);
+    bool ImportOwnCache(QmtHoxaNode* node, HDagPathArray& cachedPaths);
     HObject GetCache(HObject& object);
 
     // ---- Shading, cameras, lights, constraints, user properties -----------------
     // Materials, textures and shading groups.
     void BuildMaterialInformation(QmtHoxaNode* node);
+    void BuildOwnMaterialInformation(QmtHoxaNode* node);
     void PlugTextures(VQmtGeometry* geometry, VArrayTemplate<FaceAttributes*>& records,
                       VQmtLayerElement::ELayerElementType channel, eHoxaPlugId attribute, HDagPath* path,
                       HString& uvCommand);

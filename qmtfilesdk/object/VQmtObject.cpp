@@ -213,6 +213,16 @@ void VQmtObject::Destruct(bool recursive, bool dependents)
     }
 }
 
+bool VQmtObject::IsDestructing() const
+{
+    return mInternal->mDestructing;
+}
+
+void VQmtObject::MarkDestructing()
+{
+    mInternal->mDestructing = true;
+}
+
 int VQmtObject::Compare(VQmtObject*, eQmtCompare)
 {
     return 0;

@@ -245,11 +245,17 @@ public:
 
     VQmtObject(const VQmtObject&) = delete;
 
+    // Whether the object is being destroyed (its Destruct has begun).
+    bool IsDestructing() const;
+
 protected:
     VQmtObject(VQmtSdkManager& manager, const char* name);
     ~VQmtObject() override;
 
     void Destruct(bool recursive, bool dependents) override;
+    // Marks the object as being destroyed before a derived class's own
+    // clean-up, so that nothing that clean-up reaches destroys it again.
+    void MarkDestructing();
 
     VQmtProperty mRootProperty;
 

@@ -1,5 +1,6 @@
 #include "vqmtio/VQmtWriter.h"
 
+#include "base/containers/VTreeWalk.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 
@@ -67,20 +68,18 @@ VQmtNode* VQmtWriter::FindRootNode(VQmtScene& scene)
 
 bool VQmtWriter::CheckSpaceInNodeNameRecursive(VQmtNode* node, VString& list)
 {
-    if (node == nullptr)
-        return true;
     bool result = true;
-    const char* name = node->GetName();
-    if (name != nullptr && strpbrk(name, kBlankCharacters) != nullptr) {
-        list += "\n    ";
-        list += name;
-        result = false;
-    }
-    const int count = node->GetChildCount(false);
-    for (int i = 0; i < count; ++i) {
-        if (!CheckSpaceInNodeNameRecursive(node->GetChild(i), list))
-            result = false;
-    }
+    VTreeWalk::PreOrder(
+        node, [](VQmtNode* each) { return each->GetChildCount(false); },
+        [](VQmtNode* each, int i) { return each->GetChild(i); },
+        [&](VQmtNode* each) {
+            const char* name = each->GetName();
+            if (name != nullptr && strpbrk(name, kBlankCharacters) != nullptr) {
+                list += "\n    ";
+                list += name;
+                result = false;
+            }
+        });
     return result;
 }
 

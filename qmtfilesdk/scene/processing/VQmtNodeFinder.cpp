@@ -1,5 +1,6 @@
 #include "scene/processing/VQmtNodeFinder.h"
 
+#include "base/containers/VTreeWalk.h"
 #include "scene/graph/VQmtNode.h"
 
 VQmtNodeFinder::VQmtNodeFinder() : mAppliedNode(nullptr) {}
@@ -24,12 +25,12 @@ void VQmtNodeFinder::Reset()
 
 void VQmtNodeFinder::ApplyRecursive(VQmtNode& node)
 {
-    if (CheckNode(node))
-        mFoundNodes.Add(&node);
-    const int count = node.GetChildCount(false);
-    for (int i = 0; i < count; ++i) {
-        VQmtNode* child = node.GetChild(i);
-        if (child != nullptr)
-            ApplyRecursive(*child);
-    }
+    // Without recursion: a tree may be as deep as its file.
+    VTreeWalk::PreOrder(
+        &node, [](VQmtNode* each) { return each->GetChildCount(false); },
+        [](VQmtNode* each, int i) { return each->GetChild(i); },
+        [this](VQmtNode* each) {
+            if (CheckNode(*each))
+                mFoundNodes.Add(each);
+        });
 }

@@ -19,6 +19,7 @@
 
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
+#include "base/containers/VTreeWalk.h"
 #include "base/core/QmtSdkMemory.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
@@ -39,6 +40,16 @@
 using namespace colladawriter;
 
 void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
+{
+    // Parents first, without recursion: a hierarchy may be as deep as the
+    // file it came from.
+    VTreeWalk::PreOrder(
+        node, [](VQmtNode* each) { return each->GetChildCount(false); },
+        [](VQmtNode* each, int i) { return each->GetChild(i); },
+        [this](VQmtNode* each) { ExportOwnAnimation(each); });
+}
+
+void VQmtWriterCollada::ExportOwnAnimation(VQmtNode* node)
 {
     XmlNodeHeld held(xmlNewNode(nullptr, X("animation")), xmlFreeNode);
     xmlNode* animation = held.get();
@@ -141,9 +152,6 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
         Attribute(animation, "name", id);
         Adopt(Library(mAnimations, "library_animations"), held);
     }
-    held.reset();
-    for (int i = 0; i < node->GetChildCount(false); ++i)
-        ExportAnimation(node->GetChild(i));
 }
 
 namespace {

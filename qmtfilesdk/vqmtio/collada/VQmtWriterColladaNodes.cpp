@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "animation/fcurve/VFCurve.h"
+#include "base/containers/VTreeWalk.h"
 #include "base/core/QmtSdkMemory.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
@@ -71,6 +72,21 @@ bool VQmtWriterCollada::ExportScene(xmlNode* root)
 
 void VQmtWriterCollada::ExportNodeRecursive(xmlNode* parent, VQmtNode* node)
 {
+    // Without recursion (a hierarchy may be as deep as the file it came
+    // from): the elements of the nodes the walk is in, the innermost last.
+    std::vector<xmlNode*> elements(1, parent);
+    VTreeWalk::DepthFirst(
+        node, [](VQmtNode* each) { return each->GetChildCount(false); },
+        [](VQmtNode* each, int i) { return each->GetChild(i); },
+        [&](VQmtNode* each) {
+            elements.push_back(ExportNode(elements.back(), each));
+            return true;
+        },
+        [&](VQmtNode*) { elements.pop_back(); });
+}
+
+xmlNode* VQmtWriterCollada::ExportNode(xmlNode* parent, VQmtNode* node)
+{
     const std::string id = NodeId(node);
     xmlNode* element = Child(parent, "node");
     Attribute(element, "id", id);
@@ -104,8 +120,7 @@ void VQmtWriterCollada::ExportNodeRecursive(xmlNode* parent, VQmtNode* node)
             Child(inner, "scale", VectorText(scaling));
         ExportNodeAttribute(inner, node);
     }
-    for (int i = 0; i < node->GetChildCount(false); ++i)
-        ExportNodeRecursive(element, node->GetChild(i));
+    return element;
 }
 
 bool VQmtWriterCollada::WritesMatrix(VQmtNode* node) const
