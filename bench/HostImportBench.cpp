@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -75,19 +74,6 @@ std::string DxfFan(int levels)
     return text + "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nINSERT\n  2\nF0\n  0\nENDSEC\n  0\nEOF\n";
 }
 
-// Drops the files' pages from the system's cache, so that the next run
-// reads them as a first run does.
-void Evict(const std::vector<std::string>& files)
-{
-    for (const std::string& file : files) {
-        const int descriptor = open(file.c_str(), O_RDONLY);
-        if (descriptor < 0)
-            continue;
-        posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
-        close(descriptor);
-    }
-}
-
 double Median(std::vector<double> values)
 {
     if (values.empty())
@@ -109,7 +95,7 @@ struct Road
 bool Run(Road& road, bool first)
 {
     if (first)
-        Evict(road.files);
+        bench::Evict(road.files);
     const bench::ChildUsage used = bench::RunQuietly(road.arguments);
     if (used.cpu < 0.0 || used.exitStatus != 0) {
         std::printf("%s: did not run (exit status %d)\n", road.what, used.exitStatus);

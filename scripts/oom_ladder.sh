@@ -110,21 +110,7 @@ done
 # a Collada scene of 100 nodes each inside the one before, each with a
 # mesh, and an Acclaim skeleton of a chain of 999 bones. A walk that took a
 # level of the stack a node crashed on them when the heap was near the limit.
-{
-  printf '<?xml version="1.0" encoding="utf-8"?>\n<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">\n'
-  printf '<asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>\n<library_geometries><geometry id="tri"><mesh>\n'
-  printf '<source id="p"><float_array id="pa" count="9">0 0 0 1 0 0 0 1 0</float_array><technique_common>'
-  printf '<accessor source="#pa" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/>'
-  printf '<param name="Z" type="float"/></accessor></technique_common></source>\n'
-  printf '<vertices id="v"><input semantic="POSITION" source="#p"/></vertices>\n'
-  printf '<triangles count="1"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>\n'
-  printf '</mesh></geometry></library_geometries>\n<library_visual_scenes><visual_scene id="s">\n'
-  for ((i = 0; i < 100; ++i)); do
-    printf '<node id="n%d" name="n%d"><translate>0 1 0</translate><instance_geometry url="#tri"/>\n' "$i" "$i"
-  done
-  for ((i = 0; i < 100; ++i)); do printf '</node>'; done
-  printf '\n</visual_scene></library_visual_scenes>\n<scene><instance_visual_scene url="#s"/></scene>\n</COLLADA>\n'
-} >"$work/in/deep-nodes.dae"
+cp "$root/tests/examples/deep_nodes.dae" "$work/in/deep-nodes.dae"
 {
   printf ':version 1.10\n:name chain\n:units\n  mass 1.0\n  length 1.0\n  angle deg\n:root\n'
   printf '  order TX TY TZ RX RY RZ\n  axis XYZ\n  position 0 0 0\n  orientation 0 0 0\n:bonedata\n'

@@ -419,6 +419,7 @@ bool IsOldVersion(VQmtNode* node);
 // Whether the opened native file is old enough to keep the old pivot rules.
 bool IsOldVersion(VQmtNode* node, VQmtImporter* importer);
 void ReplaceNullsUsedAsLinks(VQmtNode* node, QmtHoxaSdkManager* manager);
+void ReplaceOwnNullsUsedAsLinks(VQmtNode* node, QmtHoxaSdkManager* manager);
 // Sorts by name (C string order) and keeps each name once.
 void SortNodeArray(VArrayTemplate<VQmtNode*>& nodes);
 // The node and its subtree, parents before children.

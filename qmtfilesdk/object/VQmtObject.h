@@ -6,6 +6,9 @@
 #include "object/VQmtPlug.h"
 #include "object/properties/VQmtProperty.h"
 
+#include <utility>
+#include <vector>
+
 class VFCurveNode;
 class VOwnedStrings;
 class VQmtConnectEvent;
@@ -260,5 +263,12 @@ protected:
     VQmtProperty mRootProperty;
 
 private:
+    // SetDocument's passing of the document on to the object's sources: to
+    // those of its root property, then (PassDocumentToPropertySources) to
+    // those of its other properties; with a list, those go on the list
+    // instead of being passed it at once.
+    void PassDocumentToSources(VQmtDocument* document);
+    void PassDocumentToPropertySources(VQmtDocument* document, std::vector<std::pair<VQmtObject*, bool>>* pending);
+
     VQmtObjectInternal* mInternal;
 };

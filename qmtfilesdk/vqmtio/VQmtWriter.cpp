@@ -1,7 +1,7 @@
 #include "vqmtio/VQmtWriter.h"
 
-#include "base/containers/VTreeWalk.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtScene.h"
 
 #include <algorithm>
@@ -69,10 +69,8 @@ VQmtNode* VQmtWriter::FindRootNode(VQmtScene& scene)
 bool VQmtWriter::CheckSpaceInNodeNameRecursive(VQmtNode* node, VString& list)
 {
     bool result = true;
-    VTreeWalk::PreOrder(
-        node, [](VQmtNode* each) { return each->GetChildCount(false); },
-        [](VQmtNode* each, int i) { return each->GetChild(i); },
-        [&](VQmtNode* each) {
+    VQmtNodeWalk::PreOrder(
+        node, [&](VQmtNode* each) {
             const char* name = each->GetName();
             if (name != nullptr && strpbrk(name, kBlankCharacters) != nullptr) {
                 list += "\n    ";

@@ -24,7 +24,6 @@ using namespace roadprograms;
 constexpr int kStackKb = 512;
 constexpr int kWatchdogSeconds = 600;
 constexpr int kBones = 999;
-constexpr int kNestedNodes = 100;
 
 // An Acclaim skeleton whose bones b1 .. bN hang one below the other.
 std::string AsfChain(int bones)
@@ -41,31 +40,6 @@ std::string AsfChain(int bones)
     return text + "  end\n";
 }
 
-// A Collada scene of nodes n0 .. n(N-1), each inside the one before and
-// each holding an instance of one triangle.
-std::string NestedCollada(int nodes)
-{
-    std::string text =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
-        "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>\n"
-        "<library_geometries><geometry id=\"tri\"><mesh>\n"
-        "<source id=\"p\"><float_array id=\"pa\" count=\"9\">0 0 0 1 0 0 0 1 0</float_array>\n"
-        "<technique_common><accessor source=\"#pa\" count=\"3\" stride=\"3\"><param name=\"X\" type=\"float\"/>"
-        "<param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor></technique_common>"
-        "</source>\n<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>\n"
-        "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 2</p></triangles>\n"
-        "</mesh></geometry></library_geometries>\n"
-        "<library_visual_scenes><visual_scene id=\"s\">\n";
-    for (int i = 0; i < nodes; ++i)
-        text += "<node id=\"n" + std::to_string(i) + "\" name=\"n" + std::to_string(i) +
-                "\"><translate>0 1 0</translate><instance_geometry url=\"#tri\"/>\n";
-    for (int i = 0; i < nodes; ++i)
-        text += "</node>";
-    return text + "\n</visual_scene></library_visual_scenes>\n"
-                  "<scene><instance_visual_scene url=\"#s\"/></scene>\n</COLLADA>\n";
-}
-
 class DeepHierarchyRoads : public PeerFolderTest
 {
 protected:
@@ -75,7 +49,10 @@ protected:
     {
         PeerFolderTest::SetUp();
         std::ofstream(folder + "/chain.asf", std::ios::binary) << AsfChain(kBones);
-        std::ofstream(folder + "/nest.dae", std::ios::binary) << NestedCollada(kNestedNodes);
+        // Nodes n0 .. n99, each inside the one before and each holding an
+        // instance of one triangle.
+        std::ofstream(folder + "/nest.dae", std::ios::binary)
+            << ReadWhole(std::string(QMT_TEST_DATA_DIR) + "/deep_nodes.dae");
     }
 
     // The command in the scratch folder (also the host's home) under the
@@ -107,7 +84,7 @@ bool Succeeded(int status)
 }
 
 // qmtconvert: the chain read from the skeleton file and from a QMT file of
-// it, written as BVH, QMT and Collada; the nested nodes read from Collada
+// it, written as BVH, QMT, Collada and HTR; the nested nodes read from Collada
 // and written as QMT and OBJ. Each written file holds the deepest node.
 TEST_F(DeepHierarchyRoads, QmtconvertReadsAndWritesDeepHierarchies)
 {
@@ -126,6 +103,7 @@ TEST_F(DeepHierarchyRoads, QmtconvertReadsAndWritesDeepHierarchies)
     const Case cases[] = {
         {"chain.asf", "chain.bvh", "b999"},   {"chain.qmt", "again.bvh", "b999"},
         {"chain.qmt", "chain.dae", "b999"},   {"chain.qmt", "again.qmt", "b999"},
+        {"chain.qmt", "chain.htr", "b999"},
         {"nest.qmt", "nest.obj", "n99"},      {"nest.qmt", "nest.dae", "n99"},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 #include "scene/processing/VQmtNodeFinder.h"
 
-#include "base/containers/VTreeWalk.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeWalk.h"
 
 VQmtNodeFinder::VQmtNodeFinder() : mAppliedNode(nullptr) {}
 
@@ -26,10 +26,8 @@ void VQmtNodeFinder::Reset()
 void VQmtNodeFinder::ApplyRecursive(VQmtNode& node)
 {
     // Without recursion: a tree may be as deep as its file.
-    VTreeWalk::PreOrder(
-        &node, [](VQmtNode* each) { return each->GetChildCount(false); },
-        [](VQmtNode* each, int i) { return each->GetChild(i); },
-        [this](VQmtNode* each) {
+    VQmtNodeWalk::PreOrder(
+        &node, [this](VQmtNode* each) {
             if (CheckNode(*each))
                 mFoundNodes.Add(each);
         });

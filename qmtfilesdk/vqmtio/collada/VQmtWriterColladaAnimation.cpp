@@ -19,7 +19,6 @@
 
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
-#include "base/containers/VTreeWalk.h"
 #include "base/core/QmtSdkMemory.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
@@ -31,6 +30,7 @@
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "vqmtio/collada/VColladaAim.h"
 #include "vqmtio/collada/VColladaReadUtilities.h"
 #include "vqmtio/collada/VColladaWriteUtilities.h"
@@ -43,10 +43,8 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
 {
     // Parents first, without recursion: a hierarchy may be as deep as the
     // file it came from.
-    VTreeWalk::PreOrder(
-        node, [](VQmtNode* each) { return each->GetChildCount(false); },
-        [](VQmtNode* each, int i) { return each->GetChild(i); },
-        [this](VQmtNode* each) { ExportOwnAnimation(each); });
+    VQmtNodeWalk::PreOrder(
+        node, [this](VQmtNode* each) { ExportOwnAnimation(each); });
 }
 
 void VQmtWriterCollada::ExportOwnAnimation(VQmtNode* node)

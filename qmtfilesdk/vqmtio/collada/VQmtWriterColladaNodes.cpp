@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "animation/fcurve/VFCurve.h"
-#include "base/containers/VTreeWalk.h"
 #include "base/core/QmtSdkMemory.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
@@ -35,6 +34,7 @@
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "vqmtio/collada/VColladaAim.h"
@@ -75,9 +75,8 @@ void VQmtWriterCollada::ExportNodeRecursive(xmlNode* parent, VQmtNode* node)
     // Without recursion (a hierarchy may be as deep as the file it came
     // from): the elements of the nodes the walk is in, the innermost last.
     std::vector<xmlNode*> elements(1, parent);
-    VTreeWalk::DepthFirst(
-        node, [](VQmtNode* each) { return each->GetChildCount(false); },
-        [](VQmtNode* each, int i) { return each->GetChild(i); },
+    VQmtNodeWalk::DepthFirst(
+        node,
         [&](VQmtNode* each) {
             elements.push_back(ExportNode(elements.back(), each));
             return true;

@@ -101,14 +101,21 @@ TEST(HostSceneTest, CreationRulesForTypesAndParents)
     EXPECT_EQ(1u, scene.nodes().size());
 }
 
+// A node made in the scene, which must succeed.
+static std::shared_ptr<hoxa::HostNode> MakeNamed(HostScene& scene, const char* type,
+                                                 const std::shared_ptr<hoxa::HostNode>& parent, const char* name)
+{
+    int code = 0;
+    auto node = scene.createNode(type, parent.get(), name, code);
+    EXPECT_TRUE(node) << type << " " << name;
+    return node;
+}
+
 TEST(HostSceneTest, NamesStayUniqueThroughDeletesRenamesAndMoves)
 {
     HostScene scene;
-    int code = 0;
     auto make = [&](const char* type, const std::shared_ptr<hoxa::HostNode>& parent, const char* name) {
-        auto node = scene.createNode(type, parent.get(), name, code);
-        EXPECT_TRUE(node) << type << " " << name;
-        return node;
+        return MakeNamed(scene, type, parent, name);
     };
     auto t1 = make("transform", nullptr, "");
     auto t2 = make("transform", nullptr, "");
@@ -140,11 +147,8 @@ TEST(HostSceneTest, NamesStayUniqueThroughDeletesRenamesAndMoves)
 TEST(HostSceneTest, FreedNumbersAreTakenAgainWhereTheyCameFree)
 {
     HostScene scene;
-    int code = 0;
     auto make = [&](const char* type, const std::shared_ptr<hoxa::HostNode>& parent, const char* name) {
-        auto node = scene.createNode(type, parent.get(), name, code);
-        EXPECT_TRUE(node) << type << " " << name;
-        return node;
+        return MakeNamed(scene, type, parent, name);
     };
     auto a = make("transform", nullptr, "");
     make("transform", nullptr, "");
