@@ -147,6 +147,29 @@ void VQmtNode::Construct(const VQmtNode* from)
     mState->mShadingMode = eLightShading;
 }
 
+void VQmtNode::DestroyDescendantsWithoutMemory(bool dependents)
+{
+    // A node with no child left, found by going down from this node each
+    // time, goes first: nothing is allocated and nothing recurses (slower
+    // than the list, in proportion to the depth, which only a process out
+    // of memory pays).
+    for (;;) {
+        VQmtNode* leaf = this;
+        for (VQmtNode* next = leaf; next != nullptr;) {
+            leaf = next;
+            next = nullptr;
+            for (int i = 0; i < leaf->GetChildCount() && next == nullptr; ++i) {
+                VQmtNode* child = leaf->GetChild(i);
+                if (child != nullptr && !child->IsDestructing())
+                    next = child;
+            }
+        }
+        if (leaf == this)
+            return;
+        leaf->Destroy(true, dependents);
+    }
+}
+
 void VQmtNode::Destruct(bool recursive, bool dependents)
 {
     MarkDestructing();
@@ -157,8 +180,7 @@ void VQmtNode::Destruct(bool recursive, bool dependents)
         // flat one (the children would otherwise go recursively, a level
         // of the stack a node). A node already being destroyed (a cycle)
         // is left to the destruction that began it. Short of memory for
-        // the list, they go as they otherwise would: destroying never
-        // throws.
+        // the list, they go one leaf at a time: destroying never throws.
         std::vector<VQmtNode*> below;
         try {
             // Each node once, also one under two parents; one passed over
@@ -178,6 +200,7 @@ void VQmtNode::Destruct(bool recursive, bool dependents)
                 });
         } catch (const std::bad_alloc&) {
             below.clear();
+            DestroyDescendantsWithoutMemory(dependents);
         }
         for (VQmtNode* node : below)
             node->Destroy(true, dependents);

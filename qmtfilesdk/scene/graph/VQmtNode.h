@@ -419,6 +419,9 @@ protected:
     void Destruct(bool recursive, bool dependents) override;
 
 private:
+    // Destroys the nodes below this one, a node without children at a
+    // time, allocating nothing (Destruct's way when memory has run out).
+    void DestroyDescendantsWithoutMemory(bool dependents);
     friend class VQmtNode_internal;
     struct NodeState;
 
