@@ -183,4 +183,19 @@ inline void ReportBesideAssimpInfo(const char* what, double seconds, const std::
     Report(what, seconds, "assimp info (median of 3)", runs[1], 1.0, 1.0, "s");
     std::printf("  %s over assimp info: x%.2f\n", what, seconds / runs[1]);
 }
+// Asks the system to drop the files' pages from its cache, so that the run
+// after it reads them again as a program's first start does. Pages that a
+// running process maps (the C library, the C++ runtime...) stay: they stay
+// for every program alike.
+inline void Evict(const std::vector<std::string>& files)
+{
+    for (const std::string& file : files) {
+        const int descriptor = open(file.c_str(), O_RDONLY);
+        if (descriptor < 0)
+            continue;
+        posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+        close(descriptor);
+    }
+}
+
 } // namespace bench

@@ -139,21 +139,6 @@ std::vector<std::string> StartUpFiles(const std::vector<std::string>& arguments)
     return files;
 }
 
-// Asks the system to drop the files' pages from its cache, so that the run
-// after it reads them again as a program's first start does. Pages that a
-// running process maps (the C library, the C++ runtime...) stay: they stay
-// for every program alike.
-void Evict(const std::vector<std::string>& files)
-{
-    for (const std::string& file : files) {
-        const int descriptor = open(file.c_str(), O_RDONLY);
-        if (descriptor < 0)
-            continue;
-        posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
-        close(descriptor);
-    }
-}
-
 double SizeMb(const std::vector<std::string>& files)
 {
     double bytes = 0.0;
@@ -229,7 +214,7 @@ void StartUp(int rounds, int firstRounds, const std::string& baselineConvert, co
     for (int r = -1; r < firstRounds && ran; ++r) {
         for (size_t i = 0; i < programs.size() && ran; ++i) {
             const size_t p = (i + static_cast<size_t>(r < 0 ? 0 : r)) % programs.size();
-            Evict(every);
+            bench::Evict(every);
             const bench::ChildUsage used = bench::RunQuietly(programs[p].arguments);
             ran = used.cpu >= 0.0 && (!programs[p].mustSucceed || used.exitStatus == 0);
             if (!ran)

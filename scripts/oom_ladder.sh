@@ -17,9 +17,10 @@
 #   oom      a clean refusal: a failure whose reason says "out of memory"
 #   other    a failure with any other reason (a false reason under a limit)
 #   success  exit 0 with the unlimited run's output
-# Roads: qmtconvert from a file of every reader to every writer; the host
-# with the plug-in: QMTImport of a file of every reader into an empty scene,
-# a merge import of it into the example scene, and QMTExport of the example
+# Roads: qmtconvert from a file of every reader (and from two files of deep
+# hierarchies) to every writer; the host with the plug-in: QMTImport of
+# each of those files into an empty scene, a merge import of it into the
+# example scene, and QMTExport of the example
 # scene to every writer; and an OBJ output, through qmtconvert and the
 # host's export, whose material library would go where a FIFO stands, which
 # every run must refuse at once (there "success" is that refusal, and a run
@@ -148,6 +149,23 @@ for reader in "${readers[@]}"; do
     echo "no input for the reader $reader" >&2
   fi
 done
+
+# Deep hierarchies, on the qmtconvert and host roads like the files above:
+# a Collada scene of 100 nodes each inside the one before, each with a
+# mesh, and an Acclaim skeleton of a chain of 999 bones. A walk that took a
+# level of the stack a node crashed on them when the heap was near the limit.
+cp "$root/tests/examples/deep_nodes.dae" "$work/in/deep-nodes.dae"
+{
+  printf ':version 1.10\n:name chain\n:units\n  mass 1.0\n  length 1.0\n  angle deg\n:root\n'
+  printf '  order TX TY TZ RX RY RZ\n  axis XYZ\n  position 0 0 0\n  orientation 0 0 0\n:bonedata\n'
+  for ((i = 1; i <= 999; ++i)); do
+    printf '  begin\n    id %d\n    name b%d\n    direction 0 1 0\n    length 1\n    axis 0 0 0 XYZ\n    dof rx\n  end\n' "$i" "$i"
+  done
+  printf ':hierarchy\n  begin\n    root b1\n'
+  for ((i = 1; i < 999; ++i)); do printf '    b%d b%d\n' "$i" $((i + 1)); done
+  printf '  end\n'
+} >"$work/in/deep-chain.asf"
+inputs+=("$work/in/deep-nodes.dae" "$work/in/deep-chain.asf")
 
 # Whether a run with this exit status and log was refused by the loader
 # before main: a library it could not map, no room for the first thread's

@@ -1,5 +1,7 @@
 #include "api/HFnSet.h"
 
+#include "api/HObjectArray.h"
+
 #include "host/HostSessionScene.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
@@ -206,6 +208,37 @@ HStatus HFnSet::getIntersection(const HObject& otherSet, HSelectionList& result)
         }
     }
     result.setMembers(out);
+    return HStatus::kSuccess;
+}
+
+HStatus HFnSet::setsHolding(const HObject& node, HObjectArray& sets)
+{
+    const hoxa::HostObject* object = node.impl().get();
+    const hoxa::HostNode* start = object != nullptr ? object->asNode() : nullptr;
+    if (start == nullptr) {
+        return HStatus::kInvalidParameter;
+    }
+    // The holders level by level: a set holding a set holds its members.
+    std::vector<hoxa::HostNode*> found;
+    std::vector<const hoxa::HostNode*> level{start};
+    for (int depth = 0; depth <= 64 && !level.empty(); ++depth) {
+        std::vector<const hoxa::HostNode*> next;
+        for (const hoxa::HostNode* held : level) {
+            for (const auto& holder : held->holders) {
+                hoxa::HostNode* set = holder.first;
+                if (!set->alive || !set->hasFn(HFn::kSet) ||
+                    std::find(found.begin(), found.end(), set) != found.end()) {
+                    continue;
+                }
+                found.push_back(set);
+                next.push_back(set);
+            }
+        }
+        level.swap(next);
+    }
+    for (hoxa::HostNode* set : found) {
+        sets.append(HObject(set->shared_from_this()));
+    }
     return HStatus::kSuccess;
 }
 

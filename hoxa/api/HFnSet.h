@@ -6,6 +6,8 @@
 
 // Function set of sets: members (DAG paths with optional components, or
 // nodes) and a restriction on what may be a member.
+class HObjectArray;
+
 class HFnSet : public HFnDependencyNode
 {
 public:
@@ -43,6 +45,12 @@ public:
     // Members of this set that are also members of the other set.
     HStatus getIntersection(const HObject& otherSet, HSelectionList& result) const;
     bool intersectsWith(const HObject& otherSet, HStatus* status = nullptr) const;
+    // The living sets that hold a member going through the node (the node
+    // with any component, a path through it, a plug of it), directly or
+    // through sets they hold (down to 64 levels, as the flattened members
+    // go), each once, nearest first. The scene keeps the holders of every
+    // node, so this looks at no other set.
+    static HStatus setsHolding(const HObject& node, HObjectArray& sets);
     HString annotation(HStatus* status = nullptr) const;
     HStatus setAnnotation(const HString& text);
 };

@@ -5,7 +5,10 @@
 
 namespace hoxa {
 
-HostNode::HostNode(const HostNodeType* t, std::string n, std::uint64_t s) : type(t), name(std::move(n)), serial(s) {}
+HostNode::HostNode(const HostNodeType* t, std::string n, std::uint64_t s) : type(t), name(std::move(n)), serial(s)
+{
+    members.ownedBy(this);
+}
 
 int HostNode::apiType() const
 {

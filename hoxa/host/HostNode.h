@@ -84,6 +84,10 @@ public:
     ElementMap elements;
     HostLazy<std::set<std::string>> lockedPlugs;
     HostLazy<std::map<std::string, bool>> keyableOverrides;
+    // The nodes whose members hold this node (on a member's path, or as
+    // the node of a member's plug), with how many of their members do;
+    // kept by their members.
+    std::vector<std::pair<HostNode*, size_t>> holders;
     // Members of a set; the scene keeps them clear of deleted nodes on set
     // nodes and on the nodes named to HostScene::watchMembers.
     HostSetMembers members;

@@ -13,6 +13,7 @@
 #include "host/HostTypeRegistry.h"
 
 #include <algorithm>
+#include <map>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -217,7 +218,7 @@ void HostScene::unindexName(HostNode& node)
         }
     }
     // The name may now be free where it was not.
-    forgetNextNumbers();
+    noteNameFreed(node, node.parents);
 }
 
 bool HostScene::indexed(const HostNode& node) const
@@ -246,7 +247,86 @@ void HostScene::forgetNextNumbers()
     // A fresh table: clearing one keeps its buckets, and clearing those
     // at every deletion would cost as much as the table ever grew.
     if (!mNextNumber.empty()) {
-        std::unordered_map<std::string, long>().swap(mNextNumber);
+        decltype(mNextNumber)().swap(mNextNumber);
+    }
+}
+
+std::string HostScene::numberStem(const std::string& name)
+{
+    std::string stem = name;
+    const size_t hash = stem.find('#');
+    if (hash != std::string::npos) {
+        stem.erase(hash, 1);
+    }
+    size_t digits = stem.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(stem[digits - 1]))) {
+        --digits;
+    }
+    stem.erase(digits);
+    return stem;
+}
+
+long HostScene::numberOf(const std::string& name, const std::string& stem)
+{
+    std::string plain = name;
+    const size_t hash = plain.find('#');
+    if (hash != std::string::npos) {
+        plain.erase(hash, 1);
+    }
+    const size_t digits = plain.size() - stem.size();
+    return digits > 0 && digits < 9 ? std::atol(plain.c_str() + stem.size()) : -1;
+}
+
+std::string HostScene::numberParentKey(const HostNode* parent)
+{
+    return parent != nullptr ? std::to_string(parent->serial) : std::string("-");
+}
+
+void HostScene::noteNameFreed(const HostNode& node, const std::vector<HostNode*>& parents)
+{
+    if (mNextNumber.empty()) {
+        return;
+    }
+    const std::string stem = numberStem(node.name);
+    auto counts = mNextNumber.find(stem);
+    if (counts == mNextNumber.end()) {
+        return;
+    }
+    // Below the freed number every other number is still taken: a count
+    // past it goes back to it. A count from above it stays; one that a
+    // name of no short number may fall in goes back to its start.
+    const long number = numberOf(node.name, stem);
+    auto lower = [number](std::map<long, long>& starts) {
+        for (auto& entry : starts) {
+            if (number >= 0 && number < entry.first) {
+                continue;
+            }
+            const long freed = number >= 0 ? number : entry.first;
+            if (entry.second > freed) {
+                entry.second = freed;
+            }
+        }
+    };
+    auto lowerFor = [&](const std::string& key) {
+        auto found = counts->second.find(key);
+        if (found != counts->second.end()) {
+            lower(found->second);
+        }
+    };
+    if (node.isDag()) {
+        // Free for the siblings it had and for nodes outside the DAG.
+        if (parents.empty()) {
+            lowerFor(numberParentKey(nullptr));
+        }
+        for (const HostNode* parent : parents) {
+            lowerFor(numberParentKey(parent));
+        }
+        lowerFor("dg");
+    } else {
+        // A name outside the DAG is free for every node again.
+        for (auto& byParent : counts->second) {
+            lower(byParent.second);
+        }
     }
 }
 
@@ -331,39 +411,30 @@ std::string HostScene::uniqueName(const HostNode& node, const std::string& reque
     if (hash == std::string::npos && !nameClashes(node, name)) {
         return name;
     }
-    std::string stem = name;
-    if (hash != std::string::npos) {
-        stem.erase(hash, 1);
-    }
-    size_t digits = stem.size();
-    while (digits > 0 && std::isdigit(static_cast<unsigned char>(stem[digits - 1]))) {
-        --digits;
-    }
-    long start = 1;
-    if (digits < stem.size() && stem.size() - digits < 9) {
-        start = std::atol(stem.c_str() + digits) + 1;
-    }
-    stem.erase(digits);
-    // Numbers taken stay taken until a name comes free, so a count for a
-    // node of this kind under this parent carries on where the last ended.
-    std::string key;
+    const std::string stem = numberStem(name);
+    const long number = numberOf(name, stem);
+    const long start = number >= 0 ? number + 1 : 1;
+    // Numbers taken stay taken until a name of the stem comes free, so a
+    // count for a node of this kind under this parent carries on where the
+    // last ended.
+    std::map<long, long>* counts = nullptr;
     if (node.parents.size() <= 1) {
-        key = stem + "#" + std::to_string(start) + "#" +
-              (node.isDag() ? (node.parents.empty() ? std::string("-") : std::to_string(node.parents[0]->serial))
-                            : std::string("dg"));
+        const std::string parentKey =
+            node.isDag() ? numberParentKey(node.parents.empty() ? nullptr : node.parents[0]) : std::string("dg");
+        counts = &mNextNumber[stem][parentKey];
     }
     long first = start;
-    if (!key.empty()) {
-        auto known = mNextNumber.find(key);
-        if (known != mNextNumber.end() && known->second > first) {
+    if (counts != nullptr) {
+        auto known = counts->find(start);
+        if (known != counts->end() && known->second > first) {
             first = known->second;
         }
     }
     for (long n = first; n < start + 1000000; ++n) {
         std::string candidate = stem + std::to_string(n);
         if (!nameClashes(node, candidate)) {
-            if (!key.empty()) {
-                mNextNumber[key] = n;
+            if (counts != nullptr) {
+                (*counts)[start] = n;
             }
             return candidate;
         }
@@ -520,9 +591,10 @@ void HostScene::eraseNode(const std::shared_ptr<HostNode>& root)
             }
         }
         node->children.clear();
+        // Unindexed while it has its parents: its name comes free under them.
+        unindexName(*node);
         unlinkFromParents(*node);
         node->members.clear();
-        unindexName(*node);
         mMemberHolders.erase(node.get());
         mConnections.removeNode(*node);
         ++mDeadNodes;
@@ -533,16 +605,31 @@ void HostScene::eraseNode(const std::shared_ptr<HostNode>& root)
         compactNodes();
     }
     // Every set and selection lets go of what names a deleted node: a
-    // path through it, a component of it or a plug on it.
+    // path through it, a component of it or a plug on it. The sets are
+    // those that each deleted node lists as its holders (no other set can
+    // hold it); each holder drops all its dead members at once, and with
+    // them its entry in the node's list.
     auto gone = [](const std::shared_ptr<HostNode>& n) { return !n->alive; };
     auto dead = [&](const HostNode::SetMember& m) {
         return std::any_of(m.path.begin(), m.path.end(), gone) || (!m.plug.isNull() && gone(m.plug.node()));
     };
-    for (HostNode* holder : mMemberHolders) {
-        if (mJournal.isOpen() && std::any_of(holder->members.begin(), holder->members.end(), dead)) {
-            mJournal.keepNode(*this, *holder);
+    for (size_t d = 0; d <= doomed.size(); ++d) {
+        HostNode& erased = d == 0 ? *root : *doomed[d - 1];
+        for (size_t h = 0; h < erased.holders.size();) {
+            HostNode* holder = erased.holders[h].first;
+            if (mMemberHolders.count(holder) == 0) {
+                ++h;
+                continue;
+            }
+            if (mJournal.isOpen()) {
+                mJournal.keepNode(*this, *holder);
+            }
+            const size_t before = erased.holders.size();
+            holder->members.removeIf(dead);
+            if (erased.holders.size() == before) {
+                ++h;
+            }
         }
-        holder->members.removeIf(dead);
     }
     for (std::vector<HostNode::SetMember>* list : mMemberLists) {
         list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
@@ -620,6 +707,7 @@ bool HostScene::reparent(HostNode& child, HostNode* newParent, HostNode* oldPare
     }
     settlePendingPaths();
     noteDagChanged();
+    const std::vector<HostNode*> parentsBefore = child.parents;
     if (oldParent) {
         auto it = std::find(child.parents.begin(), child.parents.end(), oldParent);
         if (it == child.parents.end()) {
@@ -638,8 +726,8 @@ bool HostScene::reparent(HostNode& child, HostNode* newParent, HostNode* oldPare
         child.parents.push_back(target);
         target->children.push_back(&child);
     }
-    // Moving may free the name under the old parent.
-    forgetNextNumbers();
+    // Moving may free the name under the old parents.
+    noteNameFreed(child, parentsBefore);
     std::string name = uniqueName(child, child.name);
     if (name != child.name) {
         unindexName(child);
@@ -835,9 +923,9 @@ void HostScene::dropMadeNode(HostNode& node)
         ps.erase(std::remove(ps.begin(), ps.end(), &node), ps.end());
     }
     node.children.clear();
+    unindexName(node);
     unlinkFromParents(node);
     node.members.clear();
-    unindexName(node);
     node.alive = false;
     mMemberHolders.erase(&node);
     mConnections.removeNode(node);

@@ -231,6 +231,16 @@ private:
 
     void compactNodes() const;
     void forgetNextNumbers();
+    // The node's name is free again under those parents (and, for a node
+    // outside the DAG, everywhere): the counts it may be below go back to
+    // its number.
+    void noteNameFreed(const HostNode& node, const std::vector<HostNode*>& parents);
+    // A name without its '#' and the digits it ends in ("pCube12" and
+    // "pCube#" give "pCube"); the number of those digits when there are 1
+    // to 8 of them, else -1; the key of the counts under a parent.
+    static std::string numberStem(const std::string& name);
+    static long numberOf(const std::string& name, const std::string& stem);
+    static std::string numberParentKey(const HostNode* parent);
 
     std::shared_ptr<HostNode> mWorld;
     // Made when first asked for (defaultNode).
@@ -269,8 +279,11 @@ private:
     std::string mNamespaceText;
     // Where uniqueName starts counting for a numbered name: below it every
     // number was taken for a new node of the same kind under the same
-    // parent. Forgotten whenever a name may have come free.
-    mutable std::unordered_map<std::string, long> mNextNumber;
+    // parent. By the names' stem, then by the parent ("dg" for nodes outside
+    // the DAG), then by the number counted from. A name that comes free (a
+    // rename, a deletion, a move to another parent) lowers the counts it
+    // was below to its number; a rollback forgets them all.
+    mutable std::unordered_map<std::string, std::unordered_map<std::string, std::map<long, long>>> mNextNumber;
 };
 
 } // namespace hoxa

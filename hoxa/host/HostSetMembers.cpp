@@ -3,6 +3,7 @@
 #include "host/HostComponent.h"
 #include "host/HostNode.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace hoxa {
@@ -33,14 +34,91 @@ HostSetMembers::HostSetMembers(Components components) : mCopies(components == Co
 
 HostSetMembers::HostSetMembers(const HostSetMembers& other) : mItems(other.mItems), mCopies(other.mCopies) {}
 
+HostSetMembers::HostSetMembers(HostSetMembers&& other) : mCopies(other.mCopies)
+{
+    for (const HostSetMember& item : other.mItems) {
+        other.noteHeld(item, false);
+    }
+    mItems = std::move(other.mItems);
+    other.mItems.clear();
+    other.mIndex.reset();
+}
+
 HostSetMembers& HostSetMembers::operator=(const HostSetMembers& other)
 {
     if (this != &other) {
+        for (const HostSetMember& item : mItems) {
+            noteHeld(item, false);
+        }
         mItems = other.mItems;
         mCopies = other.mCopies;
         mIndex.reset();
+        for (const HostSetMember& item : mItems) {
+            noteHeld(item, true);
+        }
     }
     return *this;
+}
+
+HostSetMembers& HostSetMembers::operator=(HostSetMembers&& other)
+{
+    // The members change lists without copying them; the holders they are
+    // counted in keep the room they had (a rollback puts members back so,
+    // and must not allocate).
+    if (this != &other) {
+        for (const HostSetMember& item : mItems) {
+            noteHeld(item, false);
+        }
+        for (const HostSetMember& item : other.mItems) {
+            other.noteHeld(item, false);
+        }
+        mItems = std::move(other.mItems);
+        other.mItems.clear();
+        mCopies = other.mCopies;
+        mIndex = std::move(other.mIndex);
+        other.mIndex.reset();
+        for (const HostSetMember& item : mItems) {
+            noteHeld(item, true);
+        }
+    }
+    return *this;
+}
+
+HostSetMembers::~HostSetMembers()
+{
+    if (mOwner != nullptr) {
+        clear();
+    }
+}
+
+void HostSetMembers::noteHeld(const HostSetMember& item, bool held) const
+{
+    if (mOwner == nullptr) {
+        return;
+    }
+    auto note = [&](HostNode& node) {
+        auto& holders = node.holders;
+        auto at = std::find_if(holders.begin(), holders.end(),
+                               [this](const std::pair<HostNode*, size_t>& entry) { return entry.first == mOwner; });
+        if (held) {
+            if (at != holders.end()) {
+                ++at->second;
+            } else {
+                holders.emplace_back(mOwner, 1);
+            }
+        } else if (at != holders.end() && --at->second == 0) {
+            holders.erase(at);
+        }
+    };
+    // Every node of the path (a member goes with any of them) and the node
+    // of a plug that is not on the path.
+    for (const auto& node : item.path) {
+        note(*node);
+    }
+    const std::shared_ptr<HostNode> plugNode = item.plug.isNull() ? nullptr : item.plug.node();
+    if (plugNode && std::find(item.path.begin(), item.path.end(), plugNode) == item.path.end()) {
+        note(*plugNode);
+    }
 }
 
 HostSetMembers& HostSetMembers::operator=(const std::vector<HostSetMember>& items)
@@ -129,6 +207,7 @@ bool HostSetMembers::add(const HostSetMember& item)
     }
     mItems.push_back(kept(item, mCopies));
     mIndex->emplace(itemHash, mItems.size() - 1);
+    noteHeld(mItems.back(), true);
     return true;
 }
 
@@ -143,6 +222,7 @@ bool HostSetMembers::remove(const HostSetMember& item)
     if (at < 0) {
         return false;
     }
+    noteHeld(mItems[static_cast<size_t>(at)], false);
     mItems.erase(mItems.begin() + at);
     mIndex.reset();
     return true;
@@ -150,6 +230,9 @@ bool HostSetMembers::remove(const HostSetMember& item)
 
 void HostSetMembers::clear()
 {
+    for (const HostSetMember& item : mItems) {
+        noteHeld(item, false);
+    }
     mItems.clear();
     mIndex.reset();
 }

@@ -9,6 +9,8 @@
 
 namespace hoxa {
 
+class HostNode;
+
 // The members of a set, in the order they were added, with a hash index
 // over them so that adding one (which first looks whether the set holds
 // it) and finding one take constant time, however many the set holds. A
@@ -28,10 +30,19 @@ public:
     };
 
     explicit HostSetMembers(Components components = Components::kCopied);
+    // A copy or a moved list belongs to no node (see ownedBy); assigning to
+    // a list keeps its node.
     HostSetMembers(const HostSetMembers& other);
     HostSetMembers& operator=(const HostSetMembers& other);
-    HostSetMembers(HostSetMembers&&) noexcept = default;
-    HostSetMembers& operator=(HostSetMembers&&) noexcept = default;
+    HostSetMembers(HostSetMembers&& other);
+    HostSetMembers& operator=(HostSetMembers&& other);
+    ~HostSetMembers();
+
+    // The node whose members these are: each node a member goes through
+    // then lists the node among its holders (HostNode::holders), kept as
+    // members come and go, so that the sets holding a node are found
+    // without looking through every set. Called once, while empty.
+    void ownedBy(HostNode* holder) { mOwner = holder; }
     // The items in order, each once.
     HostSetMembers& operator=(const std::vector<HostSetMember>& items);
 
@@ -59,6 +70,8 @@ public:
                     mItems[kept] = std::move(mItems[i]);
                 }
                 ++kept;
+            } else {
+                noteHeld(mItems[i], false);
             }
         }
         mItems.resize(kept);
@@ -76,6 +89,9 @@ public:
     static size_t hash(const HostSetMember& item);
 
 private:
+    // Counts the member in or out of its node's holders (owned lists only).
+    void noteHeld(const HostSetMember& item, bool held) const;
+
     using Index = std::unordered_multimap<size_t, size_t>;
     const Index& index() const;
     // Position of the member that holds the same thing, or -1.
@@ -86,6 +102,7 @@ private:
     // Positions of the members by their hash; null until first needed and
     // after a removal (made again when next needed).
     mutable std::unique_ptr<Index> mIndex;
+    HostNode* mOwner = nullptr;
 };
 
 } // namespace hoxa

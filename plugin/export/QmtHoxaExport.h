@@ -113,11 +113,14 @@ public:
     int GetLastChildOfThisType(HDagPath* path, HFn::Type type);
     HStatus CheckDuplicateName(QmtHoxaNode* start);
     void ExtractGlobalTransforms(QmtHoxaNode* node);
+    void ExtractOwnGlobalTransform(QmtHoxaNode* node);
     void DisablePivotUse(QmtHoxaNode* node);
 
     // ---------------------------------------------------------------------
     // Transforms, pivots and limits
     HStatus ExportTransform(QmtHoxaNode& node);
+    // ExportTransform's step for the node alone.
+    void ExportOwnTransform(QmtHoxaNode& node);
     // rotation: the transform's rotation, read once for this and the limits.
     void ExportDefaultTransform(HFnTransform& transform, QmtHoxaNode& node, const HEulerRotation& rotation);
     int ConvertHoxaTransformAnimation(const HFnTransform& transform, QmtHoxaNode& node);

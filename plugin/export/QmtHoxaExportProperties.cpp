@@ -11,6 +11,7 @@
 #include "api/HFnNumericData.h"
 #include "api/HFnStringData.h"
 #include "api/HFnTypedAttribute.h"
+#include "base/containers/VTreeWalk.h"
 #include "core/QmtHoxaNode.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "object/properties/VQmtPropertyFlags.h"
@@ -225,17 +226,21 @@ void StoreCurve(VFCurveNode* curveNode, VFCurve* curve, bool filled)
 
 void QmtHoxaExport::AddUserProperties(QmtHoxaNode* node)
 {
-    if (node == nullptr)
-        return;
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        AddUserProperties(dynamic_cast<QmtHoxaNode*>(node->GetChild(i)));
-    const HDagPath* path = node->GetDagPath();
-    if (path == nullptr)
-        return;
-    HStatus status;
-    HFnTransform transform(path->transform(), &status);
-    if (status)
-        AddUserProperties(transform, node);
+    // Children first, then the node, without recursion: a hierarchy may be
+    // as deep as the file it came from.
+    VTreeWalk::DepthFirst(
+        node, [](QmtHoxaNode* each) { return each->GetChildCount(); },
+        [](QmtHoxaNode* each, int i) { return dynamic_cast<QmtHoxaNode*>(each->GetChild(i)); },
+        [](QmtHoxaNode*) { return true; },
+        [this](QmtHoxaNode* each) {
+            const HDagPath* path = each->GetDagPath();
+            if (path == nullptr)
+                return;
+            HStatus status;
+            HFnTransform transform(path->transform(), &status);
+            if (status)
+                AddUserProperties(transform, each);
+        });
 }
 
 void QmtHoxaExport::AddUserProperties(HFnTransform& transform, QmtHoxaNode* node)

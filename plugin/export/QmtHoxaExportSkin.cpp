@@ -25,6 +25,7 @@
 #include "scene/geometry/VQmtNurbsSurface.h"
 #include "scene/geometry/VQmtSkin.h"
 #include "scene/geometry/VQmtTrimNurbsSurface.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtRootNodeUtility.h"
 #include "scene/graph/VQmtScene.h"
@@ -296,13 +297,9 @@ void ReportConflicts(QmtHoxaExport& exporter)
 
 namespace {
 
-// The rigid bindings of node and of the nodes below it. Without clusters in
-// the scene (joint clusters are clusters too) no node has one, and the
-// nodes are not asked for their deformers.
-void RigidBindingsBelow(QmtHoxaExport& exporter, QmtHoxaNode* node, bool clusters)
+// The rigid bindings of the node alone (see RigidBindingsBelow).
+void OwnRigidBindings(QmtHoxaExport& exporter, QmtHoxaNode* node, bool clusters)
 {
-    if (node == nullptr)
-        return;
     QmtHoxaProgressMeter::Activate(node->GetName());
     if (const HDagPath* stored = node->GetDagPath()) {
         exporter.mBindPoseRefused = false;
@@ -355,8 +352,17 @@ void RigidBindingsBelow(QmtHoxaExport& exporter, QmtHoxaNode* node, bool cluster
         }
         ReportConflicts(exporter);
     }
-    for (int i = node->GetChildCount() - 1; i >= 0; --i)
-        RigidBindingsBelow(exporter, static_cast<QmtHoxaNode*>(node->GetChild(i)), clusters);
+}
+
+// The rigid bindings of node and of the nodes below it, parents first, the
+// children of each from the last one, without recursion. Without clusters
+// in the scene (joint clusters are clusters too) no node has one, and the
+// nodes are not asked for their deformers.
+void RigidBindingsBelow(QmtHoxaExport& exporter, QmtHoxaNode* node, bool clusters)
+{
+    VQmtNodeWalk::PreOrderFromLastChild(node, [&](VQmtNode* each) {
+        OwnRigidBindings(exporter, static_cast<QmtHoxaNode*>(each), clusters);
+    });
 }
 
 } // namespace

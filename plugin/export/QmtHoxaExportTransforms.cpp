@@ -13,6 +13,7 @@
 #include "api/HQuaternion.h"
 #include "api/HSpace.h"
 #include "api/HVector.h"
+#include "base/containers/VTreeWalk.h"
 #include "base/math/VQmtXMatrix.h"
 #include "core/QmtHoxaNode.h"
 #include "export/QmtHoxaExportOptions.h"
@@ -146,6 +147,30 @@ void ExportChannelLimits(const HFnTransform& transform, const LimitAxes& axes, V
 
 HStatus QmtHoxaExport::ExportTransform(QmtHoxaNode& node)
 {
+    // Without recursion (a hierarchy may be as deep as the file it came
+    // from): a node, then the curves on its surface and its children with
+    // everything below them, then its progress step.
+    auto curveCount = [](QmtHoxaNode* each) {
+        VQmtNurbsSurface* surface = each->GetNurbsSurface();
+        return surface != nullptr ? surface->GetCurveOnSurfaceCount() : 0;
+    };
+    VTreeWalk::DepthFirst(
+        &node, [&](QmtHoxaNode* each) { return curveCount(each) + each->GetChildCount(); },
+        [&](QmtHoxaNode* each, int i) {
+            const int curves = curveCount(each);
+            return dynamic_cast<QmtHoxaNode*>(i < curves ? each->GetNurbsSurface()->GetCurveOnSurface(i)
+                                                         : each->GetChild(i - curves));
+        },
+        [this](QmtHoxaNode* each) {
+            ExportOwnTransform(*each);
+            return true;
+        },
+        [](QmtHoxaNode* each) { QmtHoxaProgressMeter::Activate(each->GetName()); });
+    return HStatus::kSuccess;
+}
+
+void QmtHoxaExport::ExportOwnTransform(QmtHoxaNode& node)
+{
     const bool animation = QmtHoxaExportOptions::Animation();
     if (const HDagPath* stored = node.GetDagPath()) {
         HDagPath path(*stored);
@@ -226,26 +251,6 @@ HStatus QmtHoxaExport::ExportTransform(QmtHoxaNode& node)
             AdjustTransform(node, transform);
     }
 
-    if (VQmtNurbsSurface* surface = node.GetNurbsSurface()) {
-        for (int i = 0; i < surface->GetCurveOnSurfaceCount(); ++i) {
-            auto* curve = dynamic_cast<QmtHoxaNode*>(surface->GetCurveOnSurface(i));
-            if (curve == nullptr)
-                continue;
-            const HStatus status = ExportTransform(*curve);
-            if (!status)
-                return status;
-        }
-    }
-    for (int i = 0; i < node.GetChildCount(); ++i) {
-        auto* child = dynamic_cast<QmtHoxaNode*>(node.GetChild(i));
-        if (child == nullptr)
-            continue;
-        const HStatus status = ExportTransform(*child);
-        if (!status)
-            return status;
-    }
-    QmtHoxaProgressMeter::Activate(node.GetName());
-    return HStatus::kSuccess;
 }
 
 void QmtHoxaExport::ExportDefaultTransform(HFnTransform& transform, QmtHoxaNode& node,

@@ -20,6 +20,7 @@
 #include "core/QmtHoxaNode.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "export/QmtHoxaEnvelopeHold.h"
+#include "base/containers/VTreeWalk.h"
 #include "scene/attributes/VQmtLight.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtTexture.h"
@@ -388,8 +389,18 @@ VQmtNode* QmtHoxaExport::BuildLightGeometry(HDagPath& path, HFnDagNode& fnNode)
 
 void QmtHoxaExport::ExtractGlobalTransforms(QmtHoxaNode* node)
 {
-    if (node == nullptr)
-        return;
+    // Parents first (a global transform is its parent's times its own),
+    // the children of each from the last one, without recursion.
+    VTreeWalk::PreOrder(
+        node, [](QmtHoxaNode* each) { return each->GetChildCount(); },
+        [](QmtHoxaNode* each, int i) {
+            return dynamic_cast<QmtHoxaNode*>(each->GetChild(each->GetChildCount() - 1 - i));
+        },
+        [this](QmtHoxaNode* each) { ExtractOwnGlobalTransform(each); });
+}
+
+void QmtHoxaExport::ExtractOwnGlobalTransform(QmtHoxaNode* node)
+{
     if (const HDagPath* path = node->GetDagPath()) {
         HFnTransform transform(path->transform());
         HTransformationMatrix local = transform.transformation();
@@ -448,8 +459,6 @@ void QmtHoxaExport::ExtractGlobalTransforms(QmtHoxaNode* node)
         node->SetGlobalRotation(VgeRVector(x * kRadiansToDegrees, y * kRadiansToDegrees, z * kRadiansToDegrees));
         node->SetGlobalScaling(VgeSVector(scale[0], scale[1], scale[2]));
     }
-    for (int i = node->GetChildCount() - 1; i >= 0; --i)
-        ExtractGlobalTransforms(dynamic_cast<QmtHoxaNode*>(node->GetChild(i)));
 }
 
 void QmtHoxaExport::BuildHierarchy(HItDag::TraversalType traversal, HFn::Type filter)
@@ -490,9 +499,8 @@ void QmtHoxaExport::BuildHierarchy(HItDag::TraversalType traversal, HFn::Type fi
 
 void QmtHoxaExport::DisablePivotUse(QmtHoxaNode* node)
 {
-    if (node == nullptr)
-        return;
-    node->SetPivotState(VQmtNode::eSourcePivotSet, VQmtNode::ePivotStateNotInUse);
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        DisablePivotUse(dynamic_cast<QmtHoxaNode*>(node->GetChild(i)));
+    VTreeWalk::PreOrder(
+        node, [](QmtHoxaNode* each) { return each->GetChildCount(); },
+        [](QmtHoxaNode* each, int i) { return dynamic_cast<QmtHoxaNode*>(each->GetChild(i)); },
+        [](QmtHoxaNode* each) { each->SetPivotState(VQmtNode::eSourcePivotSet, VQmtNode::ePivotStateNotInUse); });
 }

@@ -200,6 +200,8 @@ public:
     // ImportAnimation's visit of one node; true when the node's animation was
     // brought in and released.
     bool ImportNodeAnimation(QmtHoxaNode* node);
+    // The node's own animation (not its children's); true when it is animated.
+    bool ImportOwnAnimation(QmtHoxaNode* node);
     // Frees the curve nodes and curves of the node (and of its attribute,
     // unless a later step reads them) once the host holds them, first noting
     // the times of their keys in the interval of released keys (the timeline
@@ -222,6 +224,7 @@ public:
     void RemoveRotationPivot(VQmtNode* node);
     void RemoveRotationPivotOnNotPresentNode(QmtHoxaNode* node);
     void SetHoxaPivotsRecursive(VQmtNode* node);
+    void SetHoxaPivots(VQmtNode* node);
     void ImportPivots(HFnTransform& transform, QmtHoxaNode& node);
     bool IsAlternativeQmtRootNode(VQmtNode* node) override;
     bool NeedQmtRoot(VQmtNode* node) override;
@@ -316,6 +319,7 @@ public:
     int BuildCurvesOnSurface(QmtHoxaNode* node);
     // Skins, deformers, bind poses.
     void BuildClusterInformation(QmtHoxaNode* node, bool recurse);
+    void BuildOwnClusterInformation(QmtHoxaNode* node);
     void BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning* warning, VArrayTemplate<VQmtCluster*>* clusters);
     void SortControlPointsOnSmoothSkin(VQmtCluster* cluster);
     void BuildWeightedDeformers(QmtHoxaNode* node, VQmtHoxaWarning* warning, VQmtSdkManager* manager,
@@ -330,11 +334,13 @@ public:
     void ImportShapeAnimation(QmtHoxaNode& node);
     void DisplayBlendShapeImportWarningDialog();
     bool ImportCache(QmtHoxaNode* node, HDagPathArray& cachedPaths);
+    bool ImportOwnCache(QmtHoxaNode* node, HDagPathArray& cachedPaths);
     HObject GetCache(HObject& object);
 
     // ---- Shading, cameras, lights, constraints, user properties -----------------
     // Materials, textures and shading groups.
     void BuildMaterialInformation(QmtHoxaNode* node);
+    void BuildOwnMaterialInformation(QmtHoxaNode* node);
     void PlugTextures(VQmtGeometry* geometry, VArrayTemplate<FaceAttributes*>& records,
                       VQmtLayerElement::ELayerElementType channel, eHoxaPlugId attribute, HDagPath* path,
                       HString& uvCommand);
@@ -431,6 +437,7 @@ bool IsOldVersion(VQmtNode* node);
 // Whether the opened native file is old enough to keep the old pivot rules.
 bool IsOldVersion(VQmtNode* node, VQmtImporter* importer);
 void ReplaceNullsUsedAsLinks(VQmtNode* node, QmtHoxaSdkManager* manager);
+void ReplaceOwnNullsUsedAsLinks(VQmtNode* node, QmtHoxaSdkManager* manager);
 // Sorts by name (C string order) and keeps each name once.
 void SortNodeArray(VArrayTemplate<VQmtNode*>& nodes);
 // The node and its subtree, parents before children.

@@ -23,6 +23,7 @@
 #include "scene/geometry/VQmtLayerElementMaterial.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/shading/VQmtShadingObject.h"
 #include "scene/shading/VQmtSurfaceLambert.h"
 #include "scene/shading/VQmtSurfacePhong.h"
@@ -232,8 +233,13 @@ int MajorityOf(const std::vector<int>& corners)
 
 void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
 {
-    if (!node)
-        return;
+    // Parents first, the children of each from the last one.
+    VQmtNodeWalk::PreOrderFromLastChild(
+        node, [this](VQmtNode* each) { BuildOwnMaterialInformation(static_cast<QmtHoxaNode*>(each)); });
+}
+
+void QmtHoxaImport::BuildOwnMaterialInformation(QmtHoxaNode* node)
+{
     const VString nodeName = node->GetNameWithoutNameSpacePrefix();
     QmtHoxaProgressMeter::Activate(nodeName.Buffer());
     const HDagPath* path = node->GetDagPath();
@@ -436,6 +442,4 @@ void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
             PlugTextures(geometry, records, channel.channel, channel.attribute, &hostPath, uvCommand);
     }
 
-    for (int i = node->GetChildCount() - 1; i >= 0; --i)
-        BuildMaterialInformation(static_cast<QmtHoxaNode*>(node->GetChild(i)));
 }

@@ -23,6 +23,7 @@
 #include "scene/geometry/VQmtNurbsSurface.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtRootNodeUtility.h"
 #include "scene/graph/VQmtScene.h"
@@ -446,8 +447,40 @@ void QmtHoxaImport::ImportChildrenAnimation(QmtHoxaNode& parent)
 
 bool QmtHoxaImport::ImportNodeAnimation(QmtHoxaNode* node)
 {
-    if (!node)
-        return false;
+    // Parents first, without recursion (a hierarchy may be as deep as its
+    // file). A node's release waits for its children: a camera's group
+    // takes its transform animation when the camera below it is handled.
+    // The children released go together once every child is done, as in
+    // ImportChildrenAnimation.
+    struct Level
+    {
+        bool animated;
+        std::vector<QmtHoxaNode*> done;
+    };
+    std::vector<Level> levels;
+    bool released = false;
+    VQmtNodeWalk::DepthFirst(
+        node,
+        [&](VQmtNode* each) {
+            levels.push_back(Level{false, {}});
+            levels.back().animated = ImportOwnAnimation(static_cast<QmtHoxaNode*>(each));
+            return true;
+        },
+        [&](VQmtNode* each) {
+            QmtHoxaNode* done = static_cast<QmtHoxaNode*>(each);
+            const Level level = std::move(levels.back());
+            levels.pop_back();
+            for (QmtHoxaNode* child : level.done)
+                child->Destroy();
+            released = level.animated && ReleaseNodeAnimation(*done);
+            if (released && !levels.empty() && NoLaterStepReads(*done))
+                levels.back().done.push_back(done);
+        });
+    return released;
+}
+
+bool QmtHoxaImport::ImportOwnAnimation(QmtHoxaNode* node)
+{
     const HDagPath* path = node->GetDagPath();
     const bool animated = path && IsAnimatedTransformPath(*path);
     if (animated) {
@@ -500,10 +533,7 @@ bool QmtHoxaImport::ImportNodeAnimation(QmtHoxaNode* node)
         ImportAnimationVisibility(*node);
         ImportUserProperties(*node);
     }
-    ImportChildrenAnimation(*node);
-    // Only once the children are done: a camera's group takes its transform
-    // animation when the camera below it is handled.
-    return animated && ReleaseNodeAnimation(*node);
+    return animated;
 }
 
 namespace {

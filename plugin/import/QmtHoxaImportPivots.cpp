@@ -21,6 +21,7 @@
 #include "scene/attributes/VQmtNodeLimits.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtRootNodeUtility.h"
 #include "vqmtio/VQmtIOSettings.h"
 
@@ -60,24 +61,20 @@ bool IsJointLikeNode(VQmtNode* node)
 
 void SetBothPivotStates(VQmtNode* node, VQmtNode::EPivotState state)
 {
-    if (!node)
-        return;
-    node->SetPivotState(VQmtNode::eSourcePivotSet, state);
-    node->SetPivotState(VQmtNode::eDestinationPivotSet, state);
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        SetBothPivotStates(node->GetChild(i), state);
+    VQmtNodeWalk::PreOrder(node, [state](VQmtNode* each) {
+        each->SetPivotState(VQmtNode::eSourcePivotSet, state);
+        each->SetPivotState(VQmtNode::eDestinationPivotSet, state);
+    });
 }
 
 void ClearRotationPivot(VQmtNode* node, bool keepMerged)
 {
-    if (!node)
-        return;
-    if (!(keepMerged && static_cast<QmtHoxaNode*>(node)->mIsMerged)) {
-        node->SetRotationPivot(VQmtNode::eSourcePivotSet, kZeroPivot);
-        node->SetRotationOffset(VQmtNode::eSourcePivotSet, kZeroPivot);
-    }
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        ClearRotationPivot(node->GetChild(i), keepMerged);
+    VQmtNodeWalk::PreOrder(node, [keepMerged](VQmtNode* each) {
+        if (!(keepMerged && static_cast<QmtHoxaNode*>(each)->mIsMerged)) {
+            each->SetRotationPivot(VQmtNode::eSourcePivotSet, kZeroPivot);
+            each->SetRotationOffset(VQmtNode::eSourcePivotSet, kZeroPivot);
+        }
+    });
 }
 
 int ImportQuaternionOption()
@@ -123,8 +120,11 @@ void QmtHoxaImport::RemoveRotationPivotOnNotPresentNode(QmtHoxaNode* node)
 
 void QmtHoxaImport::SetHoxaPivotsRecursive(VQmtNode* node)
 {
-    if (!node)
-        return;
+    VQmtNodeWalk::PreOrder(node, [this](VQmtNode* each) { SetHoxaPivots(each); });
+}
+
+void QmtHoxaImport::SetHoxaPivots(VQmtNode* node)
+{
     const VQmtNode::EPivotSet source = VQmtNode::eSourcePivotSet;
     const VQmtNode::EPivotSet destination = VQmtNode::eDestinationPivotSet;
     VQmtNodeLimits* limits = node->GetLimits();
@@ -221,9 +221,6 @@ void QmtHoxaImport::SetHoxaPivotsRecursive(VQmtNode* node)
         node->SetUseQuaternionForInterpolation(destination, false);
     else
         node->SetUseQuaternionForInterpolation(destination, node->GetUseQuaternionForInterpolation(source));
-
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        SetHoxaPivotsRecursive(node->GetChild(i));
 }
 
 void QmtHoxaImport::ImportPivots(HFnTransform& transform, QmtHoxaNode& node)

@@ -24,6 +24,7 @@
 #include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/graph/VQmtRootNodeUtility.h"
 #include "scene/graph/VQmtScene.h"
@@ -270,8 +271,11 @@ bool IsOldVersion(VQmtNode* node, VQmtImporter* importer)
 
 void ReplaceNullsUsedAsLinks(VQmtNode* node, QmtHoxaSdkManager* manager)
 {
-    if (!node)
-        return;
+    VQmtNodeWalk::PreOrder(node, [manager](VQmtNode* each) { ReplaceOwnNullsUsedAsLinks(each, manager); });
+}
+
+void ReplaceOwnNullsUsedAsLinks(VQmtNode* node, QmtHoxaSdkManager* manager)
+{
     VQmtGeometry* geometry = node->GetGeometry();
     if (geometry && geometry->GetDeformerCount(VQmtDeformer::eSKIN) > 0 &&
         PrepareBoolOption("Import|IncludeGrp|Animation|DeformNullsAsJoints", false) && manager) {
@@ -294,8 +298,6 @@ void ReplaceNullsUsedAsLinks(VQmtNode* node, QmtHoxaSdkManager* manager)
             skeleton->SetSkeletonType(VQmtSkeleton::eLimbNode);
         }
     }
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        ReplaceNullsUsedAsLinks(node->GetChild(i), manager);
 }
 
 void SortNodeArray(VArrayTemplate<VQmtNode*>& nodes)

@@ -29,6 +29,7 @@
 #include "scene/geometry/VQmtVertexCacheDeformer.h"
 #include "scene/geometry/otCacheFileInterface.h"
 #include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/VQmtImporter.h"
@@ -269,8 +270,15 @@ void QmtHoxaImport::DisplayBlendShapeImportWarningDialog()
 
 bool QmtHoxaImport::ImportCache(QmtHoxaNode* node, HDagPathArray& cachedPaths)
 {
-    if (!node)
-        return false;
+    bool any = false;
+    VQmtNodeWalk::PreOrder(node, [&](VQmtNode* each) {
+        any = ImportOwnCache(static_cast<QmtHoxaNode*>(each), cachedPaths) || any;
+    });
+    return any;
+}
+
+bool QmtHoxaImport::ImportOwnCache(QmtHoxaNode* node, HDagPathArray& cachedPaths)
+{
     bool any = false;
     VQmtGeometry* geometry = node->GetGeometry();
     const int deformers = geometry ? geometry->GetDeformerCount(VQmtDeformer::eVERTEX_CACHE) : 0;
@@ -349,8 +357,6 @@ bool QmtHoxaImport::ImportCache(QmtHoxaNode* node, HDagPathArray& cachedPaths)
                                         false, false);
         }
     }
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        any = ImportCache(static_cast<QmtHoxaNode*>(node->GetChild(i)), cachedPaths) || any;
     return any;
 }
 

@@ -28,6 +28,7 @@
 #include "scene/geometry/VQmtSkin.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtPose.h"
 #include "vqmtio/VQmtIOSettings.h"
 
@@ -275,10 +276,10 @@ void QmtHoxaImport::SortControlPointsOnSmoothSkin(VQmtCluster* cluster)
 
 // ---- Cluster information ----------------------------------------------------------------
 
-void CountQmtClusterWithBindPose(QmtHoxaNode* node, int& counter)
+namespace {
+
+void CountOwnQmtClusterWithBindPose(VQmtNode* node, int& counter)
 {
-    if (!node)
-        return;
     VQmtGeometry* geometry = node->GetGeometry();
     VQmtSkin* skin = geometry && geometry->GetDeformerCount(VQmtDeformer::eSKIN) > 0
                          ? static_cast<VQmtSkin*>(geometry->GetDeformer(0, VQmtDeformer::eSKIN))
@@ -288,17 +289,28 @@ void CountQmtClusterWithBindPose(QmtHoxaNode* node, int& counter)
         if (!(hint == "WeightedCluster") && !(hint == "WeightedRelativeCluster"))
             ++counter;
     }
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        CountQmtClusterWithBindPose(static_cast<QmtHoxaNode*>(node->GetChild(i)), counter);
 }
+
+} // namespace
+
+void CountQmtClusterWithBindPose(QmtHoxaNode* node, int& counter)
+{
+    VQmtNodeWalk::PreOrder(node, [&counter](VQmtNode* each) { CountOwnQmtClusterWithBindPose(each, counter); });
+}
+
 
 void QmtHoxaImport::BuildClusterInformation(QmtHoxaNode* node, bool recurse)
 {
-    if (!node)
-        return;
+    // Children first, from the last one, then the node.
     if (recurse)
-        for (int i = node->GetChildCount() - 1; i >= 0; --i)
-            BuildClusterInformation(static_cast<QmtHoxaNode*>(node->GetChild(i)), true);
+        VQmtNodeWalk::PostOrderFromLastChild(
+            node, [this](VQmtNode* each) { BuildOwnClusterInformation(static_cast<QmtHoxaNode*>(each)); });
+    else if (node)
+        BuildOwnClusterInformation(node);
+}
+
+void QmtHoxaImport::BuildOwnClusterInformation(QmtHoxaNode* node)
+{
 
     VQmtGeometry* geometry = node->GetGeometry();
     if (!geometry || node->mIsMerged || geometry->GetDeformerCount(VQmtDeformer::eSKIN) < 1)

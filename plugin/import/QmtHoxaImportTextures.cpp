@@ -12,7 +12,7 @@
 #include "api/HFnSet.h"
 #include "api/HGlobal.h"
 #include "api/HIntArray.h"
-#include "api/HItDependencyNodes.h"
+#include "api/HObjectArray.h"
 #include "api/HPlugArray.h"
 #include "api/HSelectionList.h"
 #include "api/HStringArray.h"
@@ -22,8 +22,10 @@
 #include "scene/geometry/VQmtLayerElementUV.h"
 #include "scene/shading/VQmtTexture.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -282,35 +284,51 @@ void FillSetWith(HString& setName, HSelectionList* selection, HStatus& status)
     if (scratch.isNull())
         return;
     const HString scratchName = HFnDependencyNode(scratch).name();
-    HItDependencyNodes groups(HFn::kShadingEngine);
-    for (; !groups.isDone(); groups.next()) {
-        const HObject group = groups.thisNode();
+    // The selection leaves every other shading group that holds any of it:
+    // only the sets that hold its nodes are asked (the host knows them), not
+    // every shading group of the scene.
+    HObjectArray holding;
+    for (unsigned int i = 0; i < selection->length(); ++i) {
+        HObject node;
+        if (selection->getDependNode(i, node))
+            HFnSet::setsHolding(node, holding);
+    }
+    std::vector<HObject> others;
+    for (unsigned int i = 0; i < holding.length(); ++i) {
+        const HObject group = holding[i];
+        if (!group.hasFn(HFn::kShadingEngine) || std::find(others.begin(), others.end(), group) != others.end())
+            continue;
         const HString name = HFnDependencyNode(group).name();
         if (name == setName || name == scratchName)
             continue;
+        others.push_back(group);
+    }
+    for (const HObject& group : others) {
         HSelectionList shared;
         HFnSet other(group);
         if (other.getIntersection(scratch, shared) && shared.length() > 0)
             other.removeMembers(shared);
     }
+    // The target by its name, as the host finds a node.
     bool found = false;
-    for (groups.reset(HFn::kShadingEngine); !groups.isDone(); groups.next()) {
-        const HObject group = groups.thisNode();
-        if (HFnDependencyNode(group).name() != setName)
+    HSelectionList named;
+    const bool anyNamed = static_cast<bool>(named.add(setName));
+    for (unsigned int i = 0; anyNamed && i < named.length() && !found; ++i) {
+        HObject group;
+        if (!named.getDependNode(i, group) || !group.hasFn(HFn::kShadingEngine))
             continue;
         found = true;
         HFnSet target(group);
-        for (unsigned int i = 0; i < selection->length(); ++i) {
+        for (unsigned int j = 0; j < selection->length(); ++j) {
             HDagPath path;
             HObject component;
-            selection->getDagPath(i, path, component);
+            selection->getDagPath(j, path, component);
             if (component.isNull()) {
                 path.extendToShape();
                 target.addMember(path);
             } else
                 target.addMember(path, component);
         }
-        break;
     }
     if (sg_callHGlobal_deleteNode)
         HGlobal::deleteNode(scratch);

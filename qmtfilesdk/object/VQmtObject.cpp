@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -211,6 +212,16 @@ void VQmtObject::Destruct(bool recursive, bool dependents)
             *place = VQmtPropertyHandle();
         }
     }
+}
+
+bool VQmtObject::IsDestructing() const
+{
+    return mInternal->mDestructing;
+}
+
+void VQmtObject::MarkDestructing()
+{
+    mInternal->mDestructing = true;
 }
 
 int VQmtObject::Compare(VQmtObject*, eQmtCompare)
@@ -668,13 +679,85 @@ void VQmtObject::SetDocument(VQmtDocument* document)
         }
     }
 
-    const int count = mRootProperty.GetSrcObjectCount();
-    for (int i = 0; i < count; ++i) {
-        VQmtObject* source = mRootProperty.GetSrcObject(i);
-        if (source != nullptr && source->GetDocument() == nullptr) {
-            source->SetDocument(document);
+    PassDocumentToSources(document);
+}
+
+namespace {
+
+// The document passes from an object to its sources recursively, down to
+// this depth; below it the walk goes on from a list, so that a hierarchy
+// as deep as a file makes needs no more stack (the order is the same: each
+// source with everything below it before the next).
+constexpr int kDocumentRecursionDepth = 64;
+
+struct DocumentWalk
+{
+    int depth = 0;
+    // The objects still to be passed the document, the last first; with
+    // true, an object whose sources through its properties are.
+    std::vector<std::pair<VQmtObject*, bool>>* pending = nullptr;
+};
+
+thread_local DocumentWalk tDocumentWalk;
+
+} // namespace
+
+void VQmtObject::PassDocumentToSources(VQmtDocument* document)
+{
+    DocumentWalk& walk = tDocumentWalk;
+    if (walk.depth < kDocumentRecursionDepth) {
+        struct Level
+        {
+            DocumentWalk& walk;
+            explicit Level(DocumentWalk& w) : walk(w) { ++walk.depth; }
+            ~Level() { --walk.depth; }
+        } level(walk);
+        const int count = mRootProperty.GetSrcObjectCount();
+        for (int i = 0; i < count; ++i) {
+            VQmtObject* source = mRootProperty.GetSrcObject(i);
+            if (source != nullptr && source->GetDocument() == nullptr) {
+                source->SetDocument(document);
+            }
+        }
+        PassDocumentToPropertySources(document, nullptr);
+        return;
+    }
+    auto defer = [this](std::vector<std::pair<VQmtObject*, bool>>& pending) {
+        pending.emplace_back(this, true);
+        for (int i = mRootProperty.GetSrcObjectCount() - 1; i >= 0; --i) {
+            pending.emplace_back(mRootProperty.GetSrcObject(i), false);
+        }
+    };
+    if (walk.pending != nullptr) {
+        defer(*walk.pending);
+        return;
+    }
+    std::vector<std::pair<VQmtObject*, bool>> pending;
+    struct Owner
+    {
+        DocumentWalk& walk;
+        Owner(DocumentWalk& w, std::vector<std::pair<VQmtObject*, bool>>* list) : walk(w) { walk.pending = list; }
+        ~Owner() { walk.pending = nullptr; }
+    } owner(walk, &pending);
+    defer(pending);
+    while (!pending.empty()) {
+        VQmtObject* const object = pending.back().first;
+        const bool rest = pending.back().second;
+        pending.pop_back();
+        if (object == nullptr) {
+            continue;
+        }
+        if (rest) {
+            object->PassDocumentToPropertySources(document, &pending);
+        } else if (object->GetDocument() == nullptr) {
+            object->SetDocument(document);
         }
     }
+}
+
+void VQmtObject::PassDocumentToPropertySources(VQmtDocument* document,
+                                               std::vector<std::pair<VQmtObject*, bool>>* pending)
+{
 
     // Only a property holding a connection item on the object's own page
     // has sources: the others are passed over without a look. The ids are
@@ -689,6 +772,9 @@ void VQmtObject::SetDocument(VQmtDocument* document)
             }
         });
     }
+    // From a list (see PassDocumentToSources), the sources go on it in
+    // reverse, so that the first is taken first.
+    std::vector<VQmtObject*> later;
     for (const int id : connected) {
         const VQmtPropertyHandle h(page, id);
         if (!h.IsDescendentOf(root)) {
@@ -698,10 +784,15 @@ void VQmtObject::SetDocument(VQmtDocument* document)
         const int sources = property.GetSrcObjectCount();
         for (int i = 0; i < sources; ++i) {
             VQmtObject* source = property.GetSrcObject(i);
-            if (source != nullptr && source->GetDocument() == nullptr) {
+            if (pending != nullptr) {
+                later.push_back(source);
+            } else if (source != nullptr && source->GetDocument() == nullptr) {
                 source->SetDocument(document);
             }
         }
+    }
+    for (auto source = later.rbegin(); source != later.rend(); ++source) {
+        pending->emplace_back(*source, false);
     }
 }
 

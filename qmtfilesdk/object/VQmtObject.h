@@ -6,6 +6,9 @@
 #include "object/VQmtPlug.h"
 #include "object/properties/VQmtProperty.h"
 
+#include <utility>
+#include <vector>
+
 class VFCurveNode;
 class VOwnedStrings;
 class VQmtConnectEvent;
@@ -245,14 +248,27 @@ public:
 
     VQmtObject(const VQmtObject&) = delete;
 
+    // Whether the object is being destroyed (its Destruct has begun).
+    bool IsDestructing() const;
+
 protected:
     VQmtObject(VQmtSdkManager& manager, const char* name);
     ~VQmtObject() override;
 
     void Destruct(bool recursive, bool dependents) override;
+    // Marks the object as being destroyed before a derived class's own
+    // clean-up, so that nothing that clean-up reaches destroys it again.
+    void MarkDestructing();
 
     VQmtProperty mRootProperty;
 
 private:
+    // SetDocument's passing of the document on to the object's sources: to
+    // those of its root property, then (PassDocumentToPropertySources) to
+    // those of its other properties; with a list, those go on the list
+    // instead of being passed it at once.
+    void PassDocumentToSources(VQmtDocument* document);
+    void PassDocumentToPropertySources(VQmtDocument* document, std::vector<std::pair<VQmtObject*, bool>>* pending);
+
     VQmtObjectInternal* mInternal;
 };

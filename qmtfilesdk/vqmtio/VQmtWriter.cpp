@@ -2,6 +2,7 @@
 
 #include "base/core/Utf8Text.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtScene.h"
 
 #include <algorithm>
@@ -88,20 +89,16 @@ VQmtNode* VQmtWriter::FindRootNode(VQmtScene& scene)
 
 bool VQmtWriter::CheckSpaceInNodeNameRecursive(VQmtNode* node, VString& list)
 {
-    if (node == nullptr)
-        return true;
     bool result = true;
-    const char* name = node->GetName();
-    if (name != nullptr && strpbrk(name, kBlankCharacters) != nullptr) {
-        list += "\n    ";
-        list += name;
-        result = false;
-    }
-    const int count = node->GetChildCount(false);
-    for (int i = 0; i < count; ++i) {
-        if (!CheckSpaceInNodeNameRecursive(node->GetChild(i), list))
-            result = false;
-    }
+    VQmtNodeWalk::PreOrder(
+        node, [&](VQmtNode* each) {
+            const char* name = each->GetName();
+            if (name != nullptr && strpbrk(name, kBlankCharacters) != nullptr) {
+                list += "\n    ";
+                list += name;
+                result = false;
+            }
+        });
     return result;
 }
 

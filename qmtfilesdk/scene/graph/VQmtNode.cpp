@@ -22,6 +22,7 @@
 #include "scene/geometry/VQmtPatch.h"
 #include "scene/geometry/VQmtTrimNurbsSurface.h"
 #include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtNode_internal.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
 
@@ -30,6 +31,8 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -144,8 +147,65 @@ void VQmtNode::Construct(const VQmtNode* from)
     mState->mShadingMode = eLightShading;
 }
 
+void VQmtNode::DestroyDescendantsWithoutMemory(bool dependents)
+{
+    // A node with no child left, found by going down from this node each
+    // time, goes first: nothing is allocated and nothing recurses (slower
+    // than the list, in proportion to the depth, which only a process out
+    // of memory pays).
+    for (;;) {
+        VQmtNode* leaf = this;
+        for (VQmtNode* next = leaf; next != nullptr;) {
+            leaf = next;
+            next = nullptr;
+            for (int i = 0; i < leaf->GetChildCount() && next == nullptr; ++i) {
+                VQmtNode* child = leaf->GetChild(i);
+                if (child != nullptr && !child->IsDestructing())
+                    next = child;
+            }
+        }
+        if (leaf == this)
+            return;
+        leaf->Destroy(true, dependents);
+    }
+}
+
 void VQmtNode::Destruct(bool recursive, bool dependents)
 {
+    MarkDestructing();
+    if (recursive) {
+        // The nodes below go first, each after the nodes below it, so that
+        // each destruction finds no child left to destroy with it: a
+        // hierarchy as deep as a file makes needs no more stack than a
+        // flat one (the children would otherwise go recursively, a level
+        // of the stack a node). A node already being destroyed (a cycle)
+        // is left to the destruction that began it. Short of memory for
+        // the list, they go one leaf at a time: destroying never throws.
+        std::vector<VQmtNode*> below;
+        try {
+            // Each node once, also one under two parents; one passed over
+            // is left at once, before the walk goes on.
+            std::unordered_set<VQmtNode*> met;
+            bool passedOver = false;
+            VQmtNodeWalk::DepthFirst(
+                this,
+                [&](VQmtNode* node) {
+                    passedOver = node != this && (node->IsDestructing() || !met.insert(node).second);
+                    return !passedOver;
+                },
+                [&](VQmtNode* node) {
+                    if (!passedOver && node != this)
+                        below.push_back(node);
+                    passedOver = false;
+                });
+        } catch (const std::bad_alloc&) {
+            below.clear();
+            DestroyDescendantsWithoutMemory(dependents);
+        }
+        for (VQmtNode* node : below)
+            node->Destroy(true, dependents);
+    }
+
     if (mState != nullptr) {
         for (int i = 0; i < mState->mCharacterLinks.GetCount(); ++i) {
             const NodeState::CharacterLink link = mState->mCharacterLinks[i];

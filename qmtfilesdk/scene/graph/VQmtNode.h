@@ -400,6 +400,9 @@ public:
     VQmtXMatrix GetLXFromLocalState(bool withT, bool withR, bool withS, bool withScalingOffset);
 
 private:
+    // The two pivot conversions above for this node alone.
+    void ConvertOwnPivotAnimation(EPivotSet targetSet, double frameRate, bool keyReduce);
+    void ConvertOwnPivotOffsets(EPivotSet targetSet, double frameRate, bool keyReduce);
     void SetPivotVector(EPivotSet set, int item, const VQmtVector4& value);
     const VQmtVector4& GetPivotVector(EPivotSet set, int item) const;
     void LoadPivotSet(int set);
@@ -416,6 +419,9 @@ protected:
     void Destruct(bool recursive, bool dependents) override;
 
 private:
+    // Destroys the nodes below this one, a node without children at a
+    // time, allocating nothing (Destruct's way when memory has run out).
+    void DestroyDescendantsWithoutMemory(bool dependents);
     friend class VQmtNode_internal;
     struct NodeState;
 

@@ -10,6 +10,7 @@
 #include "object/properties/VQmtProperty.h"
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/graph/VQmtEulerRotation.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtNode_internal.h"
 
 #include <cmath>
@@ -205,6 +206,18 @@ void OffsetTranslationCurves(VQmtNode* node, const VQmtVector4& offset)
 
 void VQmtNode::ConvertPivotAnimationRecursive(EPivotSet targetSet, double frameRate, bool keyReduce)
 {
+    VQmtNodeWalk::PreOrder(this,
+                           [&](VQmtNode* node) { node->ConvertOwnPivotAnimation(targetSet, frameRate, keyReduce); });
+}
+
+void VQmtNode::ConvertPivotAnimation(EPivotSet targetSet, double frameRate, bool keyReduce)
+{
+    VQmtNodeWalk::PreOrder(this,
+                           [&](VQmtNode* node) { node->ConvertOwnPivotOffsets(targetSet, frameRate, keyReduce); });
+}
+
+void VQmtNode::ConvertOwnPivotAnimation(EPivotSet targetSet, double frameRate, bool keyReduce)
+{
     const EPivotSet C = Other(targetSet);
     const EPivotSet T = targetSet;
     const bool useC = InUse(this, C);
@@ -307,13 +320,9 @@ void VQmtNode::ConvertPivotAnimationRecursive(EPivotSet targetSet, double frameR
             t[i] += dRoff[i];
         LclTranslation.Set(t, eQmtDouble3);
     }
-
-    for (int i = 0; i < GetChildCount(); ++i)
-        if (VQmtNode* child = GetChild(i))
-            child->ConvertPivotAnimationRecursive(targetSet, frameRate, keyReduce);
 }
 
-void VQmtNode::ConvertPivotAnimation(EPivotSet targetSet, double frameRate, bool keyReduce)
+void VQmtNode::ConvertOwnPivotOffsets(EPivotSet targetSet, double frameRate, bool keyReduce)
 {
     const EPivotSet C = Other(targetSet);
     const EPivotSet T = targetSet;
@@ -390,10 +399,6 @@ void VQmtNode::ConvertPivotAnimation(EPivotSet targetSet, double frameRate, bool
     OffsetTranslationCurves(this, d);
     if (convert && transform != nullptr)
         converter.Apply(*transform, true);
-
-    for (int i = 0; i < GetChildCount(); ++i)
-        if (VQmtNode* child = GetChild(i))
-            child->ConvertPivotAnimation(targetSet, frameRate, keyReduce);
 }
 
 void VQmtNode::ResetPivotSetAndConvertAnimation(double frameRate, bool keyReduce)

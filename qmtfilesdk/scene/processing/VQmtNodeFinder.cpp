@@ -1,6 +1,7 @@
 #include "scene/processing/VQmtNodeFinder.h"
 
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeWalk.h"
 
 VQmtNodeFinder::VQmtNodeFinder() : mAppliedNode(nullptr) {}
 
@@ -24,12 +25,10 @@ void VQmtNodeFinder::Reset()
 
 void VQmtNodeFinder::ApplyRecursive(VQmtNode& node)
 {
-    if (CheckNode(node))
-        mFoundNodes.Add(&node);
-    const int count = node.GetChildCount(false);
-    for (int i = 0; i < count; ++i) {
-        VQmtNode* child = node.GetChild(i);
-        if (child != nullptr)
-            ApplyRecursive(*child);
-    }
+    // Without recursion: a tree may be as deep as its file.
+    VQmtNodeWalk::PreOrder(
+        &node, [this](VQmtNode* each) {
+            if (CheckNode(*each))
+                mFoundNodes.Add(each);
+        });
 }

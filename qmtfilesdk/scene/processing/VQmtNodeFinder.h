@@ -26,7 +26,8 @@ public:
     const VArrayTemplate<VQmtNode*>& GetFoundNodes() const { return mFoundNodes; }
 
 protected:
-    // Adds node when it passes CheckNode, then walks its children in order.
+    // Adds node and every node below it that passes CheckNode, parents
+    // first, children in order.
     virtual void ApplyRecursive(VQmtNode& node);
     virtual bool CheckNode(VQmtNode& node) = 0;
 

@@ -2,6 +2,7 @@
 
 #include "object/VQmtObject.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "base/core/Utf8Text.h"
 #include "base/core/VName.h"
 
@@ -475,7 +476,16 @@ bool VQmtRenamingStrategy::RenameUnparentNameSpace(VQmtNode* node, bool isRoot)
         mNameSpaceLevels.clear();
     if (node == nullptr)
         return false;
+    // Parents first, without recursion: a hierarchy may be as deep as its file.
+    VQmtNodeWalk::PreOrder(
+        node, [this](VQmtNode* each) { RenameOwnUnparentNameSpace(each); });
+    if (isRoot)
+        mNameSpaceLevels.clear();
+    return false;
+}
 
+void VQmtRenamingStrategy::RenameOwnUnparentNameSpace(VQmtNode* node)
+{
     VOwnedStrings ancestors;
     GetParentsNameSpaceList(node, ancestors);
     VOwnedStrings own;
@@ -501,31 +511,32 @@ bool VQmtRenamingStrategy::RenameUnparentNameSpace(VQmtNode* node, bool isRoot)
         for (int c = 0; c < node->GetChildCount(false); ++c)
             PropagateNameSpaceChange(node->GetChild(c), VString(level.c_str()), VString(renamed.c_str()));
     }
-
-    for (int c = 0; c < node->GetChildCount(false); ++c)
-        RenameUnparentNameSpace(node->GetChild(c), false);
-    if (isRoot)
-        mNameSpaceLevels.clear();
-    return false;
 }
 
 bool VQmtRenamingStrategy::PropagateNameSpaceChange(VQmtNode* node, VString oldText, VString newText)
 {
     if (node == nullptr)
         return false;
-    std::string text(node->GetName());
-    ReplaceFirst(text, std::string(oldText.Buffer(), oldText.GetLen()),
-                 std::string(newText.Buffer(), newText.GetLen()));
-    SetObjectName(*node, text.c_str(), TextBeforeLast(text, OutSymbol()).c_str());
-    for (int c = 0; c < node->GetChildCount(false); ++c)
-        PropagateNameSpaceChange(node->GetChild(c), oldText, newText);
+    const std::string from(oldText.Buffer(), oldText.GetLen());
+    const std::string to(newText.Buffer(), newText.GetLen());
+    VQmtNodeWalk::PreOrder(
+        node, [&](VQmtNode* each) {
+            std::string text(each->GetName());
+            ReplaceFirst(text, from, to);
+            SetObjectName(*each, text.c_str(), TextBeforeLast(text, OutSymbol()).c_str());
+        });
     return false;
 }
 
 bool VQmtRenamingStrategy::RemoveImportNameSpaceClash(VQmtNode* node)
 {
-    if (node == nullptr)
-        return false;
+    // Parents first, without recursion: a hierarchy may be as deep as its file.
+    VQmtNodeWalk::PreOrder(node, [this](VQmtNode* each) { RemoveOwnImportNameSpaceClash(each); });
+    return false;
+}
+
+void VQmtRenamingStrategy::RemoveOwnImportNameSpaceClash(VQmtNode* node)
+{
     std::string text(node->GetName());
     const std::string out(mOutSymbol.Buffer(), mOutSymbol.GetLen());
     bool changed = false;
@@ -546,9 +557,6 @@ bool VQmtRenamingStrategy::RemoveImportNameSpaceClash(VQmtNode* node)
     }
     if (changed)
         SetObjectName(*node, text.c_str(), TextBeforeLast(text, OutSymbol()).c_str());
-    for (int c = 0; c < node->GetChildCount(false); ++c)
-        RemoveImportNameSpaceClash(node->GetChild(c));
-    return false;
 }
 
 void VQmtRenamingStrategy::SetObjectName(VQmtObject& object, const char* name, const char* nameSpace)

@@ -97,9 +97,12 @@ public:
     // ancestors uses, a "_NSclash<n>" suffix when another branch met it
     // first; the node's descendants follow. False.
     virtual bool RenameUnparentNameSpace(VQmtNode* node, bool isRoot);
+    // The step of RenameUnparentNameSpace for the node alone.
+    void RenameOwnUnparentNameSpace(VQmtNode* node);
     // Removes the "_NSclash<n>" suffixes from the node and its descendants.
     // False.
     virtual bool RemoveImportNameSpaceClash(VQmtNode* node);
+    void RemoveOwnImportNameSpaceClash(VQmtNode* node);
     // Appends the namespace levels of the node's ancestors that levels does
     // not hold yet, innermost first; levels owns the new strings.
     virtual void GetParentsNameSpaceList(VQmtNode* node, VOwnedStrings& levels);

@@ -11,11 +11,14 @@
 // the mesh's layer of a number, and a layer element array set from values.
 namespace VColladaMeshLayers {
 
-// The mesh's layer of the index, with the layers below it made when missing.
+// The mesh's layer of the index, with the layers below it made when missing;
+// null when one cannot be made (out of memory).
 inline VQmtLayer* Layer(VQmtMesh& mesh, int index)
 {
-    while (mesh.GetLayerCount() <= index)
-        mesh.CreateLayer();
+    while (mesh.GetLayerCount() <= index) {
+        if (mesh.CreateLayer() < 0)
+            return nullptr;
+    }
     return mesh.GetLayer(index);
 }
 

@@ -276,6 +276,8 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
     };
     for (int set : uvSets) {
         VQmtLayer* layer = Layer(*mesh, layerOf(uvSets, set));
+        if (layer == nullptr)
+            continue;
         VQmtLayerElementUV* element =
             VQmtLayerElementUV::Create(mesh, sourceName("TEXCOORD", "UV", set).c_str());
         element->SetMappingMode(E::eByPolygonVertex);
@@ -285,6 +287,8 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
     }
     for (int set : colorSets) {
         VQmtLayer* layer = Layer(*mesh, layerOf(colorSets, set));
+        if (layer == nullptr)
+            continue;
         VQmtLayerElementVertexColor* element =
             VQmtLayerElementVertexColor::Create(mesh, sourceName("COLOR", nullptr, set).c_str());
         element->SetMappingMode(E::eByPolygonVertex);

@@ -226,6 +226,8 @@ void VColladaSceneBuilder::BindMaterials(const VColladaGeometry& geometry, const
         for (const MaterialTexture& used : mMaterialTextures[materialOf[static_cast<size_t>(symbol)]]) {
             const auto channel = static_cast<E::ELayerElementType>(used.mChannel);
             VQmtLayer* textureLayer = Layer(mesh, used.mLayer);
+            if (textureLayer == nullptr)
+                continue;
             std::vector<int>& perGroup = textureOfGroup[std::make_pair(used.mLayer, used.mChannel)];
             if (perGroup.empty()) {
                 perGroup.assign(geometry.mPrimitives.size(), -1);

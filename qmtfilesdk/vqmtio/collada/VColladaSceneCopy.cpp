@@ -350,8 +350,8 @@ void VColladaSceneCopy::CopyMesh(VQmtMesh* target, VQmtMesh* source)
     }
     // Layers: deep copies sharing the materials and textures.
     for (int i = 0; i < source->GetLayerCount(); ++i) {
-        while (target->GetLayerCount() <= i)
-            target->CreateLayer();
+        while (target->GetLayerCount() <= i && target->CreateLayer() >= 0) {
+        }
         VQmtLayer* to = target->GetLayer(i);
         const VQmtLayer* from = source->GetLayer(i);
         if (to == nullptr || from == nullptr)

@@ -90,6 +90,8 @@ private:
     void ExportAsset(xmlNode* root, const VQmtDocumentInfo* info);
     bool ExportScene(xmlNode* root);
     void ExportNodeRecursive(xmlNode* parent, VQmtNode* node);
+    // The element of the node alone (with its attribute), added to parent.
+    xmlNode* ExportNode(xmlNode* parent, VQmtNode* node);
     void ExportTransform(xmlNode* element, VQmtNode* node);
     // Whether the node's transform is written as one matrix.
     bool WritesMatrix(VQmtNode* node) const;
@@ -157,6 +159,7 @@ private:
     static int ClusterCount(const VQmtMesh* mesh);
     // The animation of the node and its subtree in the current take.
     void ExportAnimation(VQmtNode* node);
+    void ExportOwnAnimation(VQmtNode* node);
     // One curve of two keys or more as an animation of its sources, sampler
     // and channel, which targets the owner's element of that sid and its
     // member ("owner/sid.member", or "owner-sid(member)" when indexed);

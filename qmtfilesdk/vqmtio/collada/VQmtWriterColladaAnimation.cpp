@@ -30,6 +30,7 @@
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "vqmtio/collada/VColladaAim.h"
 #include "vqmtio/collada/VColladaReadUtilities.h"
 #include "vqmtio/collada/VColladaWriteUtilities.h"
@@ -39,6 +40,14 @@
 using namespace colladawriter;
 
 void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
+{
+    // Parents first, without recursion: a hierarchy may be as deep as the
+    // file it came from.
+    VQmtNodeWalk::PreOrder(
+        node, [this](VQmtNode* each) { ExportOwnAnimation(each); });
+}
+
+void VQmtWriterCollada::ExportOwnAnimation(VQmtNode* node)
 {
     XmlNodeHeld held(xmlNewNode(nullptr, X("animation")), xmlFreeNode);
     xmlNode* animation = held.get();
@@ -151,9 +160,6 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
         Attribute(animation, "name", id);
         Adopt(Library(mAnimations, "library_animations"), held);
     }
-    held.reset();
-    for (int i = 0; i < node->GetChildCount(false); ++i)
-        ExportAnimation(node->GetChild(i));
 }
 
 namespace {

@@ -34,6 +34,7 @@
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "vqmtio/collada/VColladaAim.h"
@@ -71,6 +72,20 @@ bool VQmtWriterCollada::ExportScene(xmlNode* root)
 
 void VQmtWriterCollada::ExportNodeRecursive(xmlNode* parent, VQmtNode* node)
 {
+    // Without recursion (a hierarchy may be as deep as the file it came
+    // from): the elements of the nodes the walk is in, the innermost last.
+    std::vector<xmlNode*> elements(1, parent);
+    VQmtNodeWalk::DepthFirst(
+        node,
+        [&](VQmtNode* each) {
+            elements.push_back(ExportNode(elements.back(), each));
+            return true;
+        },
+        [&](VQmtNode*) { elements.pop_back(); });
+}
+
+xmlNode* VQmtWriterCollada::ExportNode(xmlNode* parent, VQmtNode* node)
+{
     const std::string id = NodeId(node);
     xmlNode* element = Child(parent, "node");
     Attribute(element, "id", id);
@@ -104,8 +119,7 @@ void VQmtWriterCollada::ExportNodeRecursive(xmlNode* parent, VQmtNode* node)
             Child(inner, "scale", VectorText(scaling));
         ExportNodeAttribute(inner, node);
     }
-    for (int i = 0; i < node->GetChildCount(false); ++i)
-        ExportNodeRecursive(element, node->GetChild(i));
+    return element;
 }
 
 bool VQmtWriterCollada::WritesMatrix(VQmtNode* node) const

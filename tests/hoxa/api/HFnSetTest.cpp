@@ -103,3 +103,44 @@ TEST_F(HFnSetTest, ComponentTextsAddComponentsOfTheShape)
         EXPECT_NE(HStatus::kSuccess, list.add(text).statusCode()) << text;
     EXPECT_EQ(0u, list.length());
 }
+
+// The sets holding a node are those with a member through it (the node, a
+// path through it), directly or through a set they hold; a set lets go of
+// the node when the member leaves, and a deleted set holds nothing.
+TEST_F(HFnSetTest, SetsHoldingANodeFollowItsMembers)
+{
+    HoxaTestHost::createNode("transform", "group");
+    HoxaTestHost::createNode("transform", "leaf", "group");
+    HoxaTestHost::createNode("transform", "other");
+    auto holding = [](const char* name) {
+        HObjectArray sets;
+        EXPECT_EQ(HStatus::kSuccess, HFnSet::setsHolding(HoxaTestHost::node(name), sets).statusCode());
+        std::string names;
+        for (unsigned int i = 0; i < sets.length(); ++i)
+            names += (names.empty() ? "" : " ") + std::string(HFnDependencyNode(sets[i]).name().asChar());
+        return names;
+    };
+    HSelectionList leaf;
+    leaf.add("leaf");
+    HFnSet inner;
+    const HObject innerSet = inner.create(leaf, HFnSet::kNone);
+    HFnDependencyNode(innerSet).setName("inner");
+    HFnSet outer;
+    HSelectionList innerOnly;
+    innerOnly.add(innerSet);
+    const HObject outerSet = outer.create(innerOnly, HFnSet::kNone);
+    HFnDependencyNode(outerSet).setName("outer");
+    EXPECT_EQ("inner outer", holding("leaf")) << "nearest first, then the set holding that set";
+    EXPECT_EQ("inner outer", holding("group")) << "the member's path goes through its parent";
+    EXPECT_EQ("", holding("other"));
+
+    inner.addMember(HoxaTestHost::node("other"));
+    EXPECT_EQ("inner outer", holding("other"));
+    inner.removeMembers(leaf);
+    EXPECT_EQ("", holding("leaf"));
+    EXPECT_EQ("inner outer", holding("other"));
+    ASSERT_EQ(HStatus::kSuccess, HGlobal::deleteNode(innerSet).statusCode());
+    EXPECT_EQ("", holding("other")) << "a deleted set holds nothing";
+    HObjectArray none;
+    EXPECT_EQ(HStatus::kInvalidParameter, HFnSet::setsHolding(HObject(), none).statusCode());
+}

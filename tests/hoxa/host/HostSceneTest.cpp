@@ -101,14 +101,21 @@ TEST(HostSceneTest, CreationRulesForTypesAndParents)
     EXPECT_EQ(1u, scene.nodes().size());
 }
 
+// A node made in the scene, which must succeed.
+static std::shared_ptr<hoxa::HostNode> MakeNamed(HostScene& scene, const char* type,
+                                                 const std::shared_ptr<hoxa::HostNode>& parent, const char* name)
+{
+    int code = 0;
+    auto node = scene.createNode(type, parent.get(), name, code);
+    EXPECT_TRUE(node) << type << " " << name;
+    return node;
+}
+
 TEST(HostSceneTest, NamesStayUniqueThroughDeletesRenamesAndMoves)
 {
     HostScene scene;
-    int code = 0;
     auto make = [&](const char* type, const std::shared_ptr<hoxa::HostNode>& parent, const char* name) {
-        auto node = scene.createNode(type, parent.get(), name, code);
-        EXPECT_TRUE(node) << type << " " << name;
-        return node;
+        return MakeNamed(scene, type, parent, name);
     };
     auto t1 = make("transform", nullptr, "");
     auto t2 = make("transform", nullptr, "");
@@ -132,6 +139,32 @@ TEST(HostSceneTest, NamesStayUniqueThroughDeletesRenamesAndMoves)
     EXPECT_TRUE(scene.isNameUnique(*t1));
     EXPECT_EQ(nullptr, scene.findByName("|transform1|transform1"));
     EXPECT_EQ(child, scene.findByName("|transform5"));
+}
+
+// A numbered name that comes free is taken again by the next node of its
+// stem that may take it: a name outside the DAG frees it everywhere, a DAG
+// name under its own parents only; counts elsewhere carry on.
+TEST(HostSceneTest, FreedNumbersAreTakenAgainWhereTheyCameFree)
+{
+    HostScene scene;
+    auto make = [&](const char* type, const std::shared_ptr<hoxa::HostNode>& parent, const char* name) {
+        return MakeNamed(scene, type, parent, name);
+    };
+    auto a = make("transform", nullptr, "");
+    make("transform", nullptr, "");
+    auto skin = make("skinCluster", nullptr, "transform3");
+    EXPECT_EQ("transform4", make("transform", nullptr, "")->name) << "a name outside the DAG is taken for all";
+    auto under = make("transform", a, "");
+    EXPECT_EQ("transform2", make("transform", a, "")->name) << "under another parent the count is its own";
+    EXPECT_EQ("skin", scene.rename(*skin, "skin"));
+    EXPECT_EQ("transform3", make("transform", nullptr, "")->name);
+    EXPECT_EQ("transform5", make("transform", nullptr, "")->name);
+    EXPECT_EQ("moved", scene.rename(*under, "moved"));
+    EXPECT_EQ("transform6", make("transform", nullptr, "")->name) << "freed under another parent";
+    EXPECT_EQ("transform1", make("transform", a, "")->name);
+    ASSERT_TRUE(scene.deleteNode(a));
+    EXPECT_EQ("transform1", make("transform", nullptr, "")->name) << "a deleted node frees its name";
+    EXPECT_EQ("transform7", make("transform", nullptr, "")->name);
 }
 
 TEST(HostSceneTest, NamesSetAsGivenAreFound)

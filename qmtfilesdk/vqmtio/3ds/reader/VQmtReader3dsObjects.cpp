@@ -401,8 +401,8 @@ void VQmtReader3ds::ConvertMesh(size_t index, VQmtMesh* mesh)
 void VQmtReader3ds::FillSecondLayer(VQmtMesh* mesh, const std::vector<uint32_t>& polygonFaces,
                                     const std::vector<int>& faceMaterial, const std::vector<int>& faceSecond)
 {
-    while (mesh->GetLayerCount() < 2)
-        mesh->CreateLayer();
+    while (mesh->GetLayerCount() < 2 && mesh->CreateLayer() >= 0) {
+    }
     VQmtLayer* base = mesh->GetLayer(0);
     VQmtLayer* layer = mesh->GetLayer(1);
     if (base == nullptr || layer == nullptr)

@@ -10,6 +10,7 @@
 
 #include "animation/fcurve/VFCurve.h"
 #include "base/math/VPLRotationOrder.h"
+#include "base/containers/VTreeWalk.h"
 #include "base/math/VmKernels.h"
 #include "scene/attributes/VQmtNodeLimits.h"
 #include "scene/attributes/VQmtSkeleton.h"
@@ -174,6 +175,20 @@ void RM2V(double* v, const VgeRMatrix& m, int code)
     v[r] = e3 * sign;
 }
 
+namespace {
+
+// visit(node) on the bone and every bone below it, parents first, without
+// recursion: a chain as long as the file allows needs no stack for it.
+template <typename Visit>
+void ParentsFirst(VQmtAsfNode* root, Visit visit)
+{
+    VTreeWalk::PreOrder(
+        root, [](VQmtAsfNode* node) { return node->GetChildCount(); },
+        [](VQmtAsfNode* node, int i) { return node->GetChild(i); }, visit);
+}
+
+} // namespace
+
 VQmtAsfNode::VQmtAsfNode()
     : mDofCount(0), mAxisOrder(0), mPosition(0.0, 0.0, 0.0, 1.0), mDirection(0.0, 0.0, 0.0, 1.0), mLength(0.0),
       mParent(nullptr), mOffset(0.0, 0.0, 0.0, 1.0), mTranslation(0.0, 0.0, 0.0, 1.0), mLinkedNode(nullptr),
@@ -325,9 +340,19 @@ void VQmtAsfNode::SetupPosition(bool baseT, bool baseR)
 
 void VQmtAsfNode::RemoveDummy(bool baseT, bool baseR)
 {
+    // Every node's children are freed of their dummies before the node
+    // takes the children of its own dummies: the nodes in reverse of the
+    // order a parent-first walk meets them, collected before anything moves.
+    std::vector<VQmtAsfNode*> order;
+    ParentsFirst(this, [&order](VQmtAsfNode* node) { order.push_back(node); });
+    for (auto node = order.rbegin(); node != order.rend(); ++node)
+        (*node)->TakeChildrenOfDummies(baseT, baseR);
+}
+
+void VQmtAsfNode::TakeChildrenOfDummies(bool baseT, bool baseR)
+{
     for (int i = GetChildCount() - 1; i >= 0; --i) {
         VQmtAsfNode* dummy = mChildren[static_cast<size_t>(i)];
-        dummy->RemoveDummy(baseT, baseR);
         if (dummy->mDofCount != 0)
             continue;
         for (int j = dummy->GetChildCount() - 1; j >= 0; --j) {
@@ -350,6 +375,12 @@ void VQmtAsfNode::RemoveDummy(bool baseT, bool baseR)
 
 void VQmtAsfNode::RemoveEndSite()
 {
+    // Each bone drops its own end sites, parents before their children.
+    ParentsFirst(this, [](VQmtAsfNode* node) { node->RemoveOwnEndSites(); });
+}
+
+void VQmtAsfNode::RemoveOwnEndSites()
+{
     for (int i = GetChildCount() - 1; i >= 0; --i) {
         VQmtAsfNode* child = mChildren[static_cast<size_t>(i)];
         if (!child->mChildren.empty() || child->mLength != 0.0)
@@ -360,8 +391,6 @@ void VQmtAsfNode::RemoveEndSite()
         mChildren.erase(mChildren.begin() + i);
         delete child;
     }
-    for (int i = GetChildCount() - 1; i >= 0; --i)
-        mChildren[static_cast<size_t>(i)]->RemoveEndSite();
 }
 
 int VQmtAsfNode::GetDepth() const
@@ -701,6 +730,39 @@ void VQmtAsfNode::SetLimits(VQmtNode* node, bool translationLimits, bool rotatio
 
 VQmtNode* VQmtAsfNode::ASFToQMT(VQmtSdkManager* manager, const char* takeName, bool limits, bool baseT, bool baseR)
 {
+    // Parents first, each node set up before its parent adopts it; a bone
+    // whose node cannot be made is left out with the bones below it.
+    VQmtNode* root = nullptr;
+    std::vector<VQmtNode*> made;
+    try {
+        VTreeWalk::DepthFirst(
+            this, [](VQmtAsfNode* bone) { return bone->GetChildCount(); },
+            [](VQmtAsfNode* bone, int i) { return bone->GetChild(i); },
+            [&](VQmtAsfNode* bone) {
+                // The place first: a node made is never left unheld.
+                made.push_back(nullptr);
+                VQmtNode* node = bone->CreateOwnNode(manager, takeName, limits, baseT, baseR);
+                made.back() = node;
+                if (node == nullptr)
+                    return false;
+                if (made.size() == 1)
+                    root = node;
+                else
+                    AdoptSubtree(made[made.size() - 2], node);
+                return true;
+            },
+            [&](VQmtAsfNode*) { made.pop_back(); });
+    } catch (...) {
+        if (root != nullptr)
+            root->Destroy(true, false);
+        throw;
+    }
+    return root;
+}
+
+VQmtNode* VQmtAsfNode::CreateOwnNode(VQmtSdkManager* manager, const char* takeName, bool limits, bool baseT,
+                                     bool baseR)
+{
     VQmtNode* node = CreateLimbNode(manager, mName);
     if (node == nullptr)
         return nullptr;
@@ -709,10 +771,7 @@ VQmtNode* VQmtAsfNode::ASFToQMT(VQmtSdkManager* manager, const char* takeName, b
         SetDoFs(node, baseT, baseR);
         if (limits)
             SetLimits(node, baseT, baseR);
-        if (!mChildren.empty()) {
-            for (VQmtAsfNode* child : mChildren)
-                AdoptSubtree(node, child->ASFToQMT(manager, takeName, limits, baseT, baseR));
-        } else if (mLength > 0.0) {
+        if (mChildren.empty() && mLength > 0.0) {
             VString name = VString(mName) + "_End";
             VQmtNode* end = CreateLimbNode(manager, name.Buffer());
             AdoptSubtree(node, end);
@@ -748,12 +807,20 @@ void VQmtAsfNode::AdoptSubtree(VQmtNode* parent, VQmtNode* subtree)
 void VQmtAsfNode::MergeASFToQMT(VQmtSdkManager* manager, VQmtNode* node, const char* takeName, bool limits,
                                 bool baseT, bool baseR)
 {
-    VQmtNode* child = node->FindChild(mName, false);
-    if (child == nullptr || child->GetSkeleton() == nullptr) {
-        AdoptSubtree(node, ASFToQMT(manager, takeName, limits, baseT, baseR));
-        return;
+    // Each bone with the node it is looked for under, parents first in
+    // bone order; kept on the heap, as deep as the skeleton is.
+    std::vector<std::pair<VQmtAsfNode*, VQmtNode*>> pending(1, std::make_pair(this, node));
+    while (!pending.empty()) {
+        VQmtAsfNode* const bone = pending.back().first;
+        VQmtNode* const parent = pending.back().second;
+        pending.pop_back();
+        VQmtNode* child = parent->FindChild(bone->mName, false);
+        if (child == nullptr || child->GetSkeleton() == nullptr) {
+            AdoptSubtree(parent, bone->ASFToQMT(manager, takeName, limits, baseT, baseR));
+            continue;
+        }
+        bone->SetVFCurvePointers(child, takeName, baseT, baseR);
+        for (auto below = bone->mChildren.rbegin(); below != bone->mChildren.rend(); ++below)
+            pending.emplace_back(*below, child);
     }
-    SetVFCurvePointers(child, takeName, baseT, baseR);
-    for (VQmtAsfNode* bone : mChildren)
-        bone->MergeASFToQMT(manager, child, takeName, limits, baseT, baseR);
 }

@@ -78,8 +78,12 @@ public:
     void SetupPosition(bool baseTInOffset, bool baseRInPreRotation);
     // Removes the bones without DOFs below this one, their children taking their place.
     void RemoveDummy(bool baseTInOffset, bool baseRInPreRotation);
+    // The step of RemoveDummy on this node alone, its children already freed of theirs.
+    void TakeChildrenOfDummies(bool baseTInOffset, bool baseRInPreRotation);
     // Removes childless bones of length 0 without animation below this one.
     void RemoveEndSite();
+    // The step of RemoveEndSite on this node's own children.
+    void RemoveOwnEndSites();
 
     // Motion sampling: sample storage for the subtree in the skeleton's
     // store, one sample per bone line, and the samples put in time order at
@@ -116,6 +120,10 @@ public:
     // throw (out of memory) gives back the nodes it made.
     VQmtNode* ASFToQMT(VQmtSdkManager* manager, const char* takeName, bool limits, bool baseTInOffset,
                        bool baseRInPreRotation);
+    // The scene node of this bone alone (with its end site when it is a
+    // leaf of some length); null when it cannot be made.
+    VQmtNode* CreateOwnNode(VQmtSdkManager* manager, const char* takeName, bool limits, bool baseTInOffset,
+                            bool baseRInPreRotation);
     void MergeASFToQMT(VQmtSdkManager* manager, VQmtNode* node, const char* takeName, bool limits,
                        bool baseTInOffset, bool baseRInPreRotation);
     // Makes a subtree just built (null: none) a child of parent; when that

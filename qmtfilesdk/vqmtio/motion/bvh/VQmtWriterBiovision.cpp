@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "animation/fcurve/VFCurve.h"
+#include "base/containers/VTreeWalk.h"
 #include "scene/attributes/VQmtLimitsUtilities.h"
 #include "scene/attributes/VQmtSkeleton.h"
 #include "scene/graph/VQmtNode.h"
@@ -131,52 +132,66 @@ VQmtXMatrix VQmtWriterBiovision::LocalMatrix(VQmtNode* node, bool currentTake, V
     return parentGlobal.Inverse() * global;
 }
 
-void VQmtWriterBiovision::WriteNode(VQmtNode* node, int indent, bool rotationsOnly)
+// The hierarchy is written without recursion (a skeleton may be a chain as
+// deep as the file it was read from): a joint's block opens when the walk
+// enters it and closes when it leaves, its depth the walk's.
+void VQmtWriterBiovision::WriteHierarchy(bool rotationsOnly)
 {
-    const VQmtXMatrix local = LocalMatrix(node, false, VTime());
-    const VQmtVector4 offset = local.GetT();
-    if (IsEndSite(node)) {
-        File()->PrintJointEndSite(offset, indent);
-        return;
-    }
-    File()->PrintJointBegin(node->GetNameWithoutNameSpacePrefix().Buffer(), node == mRootNode, offset, indent,
-                           rotationsOnly);
-    if (rotationsOnly && node != mRootNode)
-        mOffsets[node] = offset;
-    const std::vector<VQmtNode*>& joints = Joints(node);
-    if (joints.empty()) {
-        // A leaf joint ends in a site along its bone: the axis its limits
-        // give, the X axis turned by its post-rotation.
-        VQmtLimitsUtilities limits(node->GetLimits());
-        limits.UpdateAutomatic(node);
-        const VQmtVector4 axis = limits.GetRotationAxis();
-        const double length = limits.GetAxisLength();
-        const double ay = axis[1] * kDegreesToRadians;
-        const double az = axis[2] * kDegreesToRadians;
-        const VQmtVector4 site(length * std::cos(ay) * std::cos(az), length * std::cos(ay) * std::sin(az),
-                               -length * std::sin(ay), 1.0);
-        File()->PrintJointEndSite(Multiplied(site, local.GetS()), indent + 1);
-    } else {
-        for (VQmtNode* joint : joints)
-            WriteNode(joint, indent + 1, rotationsOnly);
-    }
-    File()->PrintJointEnd(indent);
+    int indent = -1;
+    VTreeWalk::DepthFirst(
+        mRootNode, [this](VQmtNode* node) { return Joints(node).size(); },
+        [this](VQmtNode* node, int i) { return Joints(node)[static_cast<size_t>(i)]; },
+        [&](VQmtNode* node) {
+            ++indent;
+            if (IsEndSite(node)) {
+                File()->PrintJointEndSite(LocalMatrix(node, false, VTime()).GetT(), indent);
+                return false;
+            }
+            const VQmtXMatrix local = LocalMatrix(node, false, VTime());
+            File()->PrintJointBegin(node->GetNameWithoutNameSpacePrefix().Buffer(), node == mRootNode, local.GetT(),
+                                   indent, rotationsOnly);
+            if (rotationsOnly && node != mRootNode)
+                mOffsets[node] = local.GetT();
+            if (Joints(node).empty()) {
+                // A leaf joint ends in a site along its bone: the axis its
+                // limits give, the X axis turned by its post-rotation.
+                VQmtLimitsUtilities limits(node->GetLimits());
+                limits.UpdateAutomatic(node);
+                const VQmtVector4 axis = limits.GetRotationAxis();
+                const double length = limits.GetAxisLength();
+                const double ay = axis[1] * kDegreesToRadians;
+                const double az = axis[2] * kDegreesToRadians;
+                const VQmtVector4 site(length * std::cos(ay) * std::cos(az), length * std::cos(ay) * std::sin(az),
+                                       -length * std::sin(ay), 1.0);
+                File()->PrintJointEndSite(Multiplied(site, local.GetS()), indent + 1);
+            }
+            return true;
+        },
+        [&](VQmtNode* node) {
+            if (!IsEndSite(node))
+                File()->PrintJointEnd(indent);
+            --indent;
+        });
 }
 
-void VQmtWriterBiovision::WriteNodeMotion(VQmtNode* node, VTime time, bool rotationsOnly)
+void VQmtWriterBiovision::WriteMotion(VTime time, bool rotationsOnly)
 {
-    if (IsEndSite(node))
-        return;
-    const VQmtXMatrix local = LocalMatrix(node, true, time);
-    if (rotationsOnly && node != mRootNode) {
-        const VQmtVector4 at = local.GetT();
-        const VQmtVector4& rest = mOffsets[node];
-        mLeftOut.Note(node, std::sqrt((at[0] - rest[0]) * (at[0] - rest[0]) + (at[1] - rest[1]) * (at[1] - rest[1]) +
-                                      (at[2] - rest[2]) * (at[2] - rest[2])));
-    }
-    File()->PrintMotion(node == mRootNode, local.GetT(), ToChannelOrder(local.GetR()), rotationsOnly);
-    for (VQmtNode* joint : Joints(node))
-        WriteNodeMotion(joint, time, rotationsOnly);
+    VTreeWalk::PreOrder(
+        mRootNode, [this](VQmtNode* node) { return IsEndSite(node) ? size_t(0) : Joints(node).size(); },
+        [this](VQmtNode* node, int i) { return Joints(node)[static_cast<size_t>(i)]; },
+        [&](VQmtNode* node) {
+            if (IsEndSite(node))
+                return;
+            const VQmtXMatrix local = LocalMatrix(node, true, time);
+            if (rotationsOnly && node != mRootNode) {
+                const VQmtVector4 at = local.GetT();
+                const VQmtVector4& rest = mOffsets[node];
+                mLeftOut.Note(node, std::sqrt((at[0] - rest[0]) * (at[0] - rest[0]) +
+                                              (at[1] - rest[1]) * (at[1] - rest[1]) +
+                                              (at[2] - rest[2]) * (at[2] - rest[2])));
+            }
+            File()->PrintMotion(node == mRootNode, local.GetT(), ToChannelOrder(local.GetR()), rotationsOnly);
+        });
 }
 
 bool VQmtWriterBiovision::Write(VQmtDocument* document, VQmtStreamOptions* streamOptions)
@@ -195,7 +210,7 @@ bool VQmtWriterBiovision::Write(VQmtDocument* document, VQmtStreamOptions* strea
     }
     mRootIsGlobal = VMotionOptions::GetBool(*options, "FROM GLOBAL POSITION");
     const bool rotationsOnly = !VMotionOptions::GetBool(*options, "TRANSLATION");
-    WriteNode(mRootNode, 0, rotationsOnly);
+    WriteHierarchy(rotationsOnly);
     int count = VMotionOptions::GetInt(*options, "FRAME COUNT");
     if (count < 0)
         count = 0;
@@ -204,7 +219,7 @@ bool VQmtWriterBiovision::Write(VQmtDocument* document, VQmtStreamOptions* strea
     File()->PrintMotionHeader(count, period.GetSecondDouble());
     for (int i = 0; i < count; ++i) {
         File()->PrintMotionFrameBegin();
-        WriteNodeMotion(mRootNode, start + period * i, rotationsOnly);
+        WriteMotion(start + period * i, rotationsOnly);
         File()->PrintMotionFrameEnd();
         VWorkProgress::Report(i + 1, count);
     }

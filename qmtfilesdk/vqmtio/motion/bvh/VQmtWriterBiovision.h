@@ -43,8 +43,9 @@ protected:
 
 private:
     VQmtFileBiovision* File() const;
-    void WriteNode(VQmtNode* node, int indent, bool rotationsOnly);
-    void WriteNodeMotion(VQmtNode* node, VTime time, bool rotationsOnly);
+    // The joints below the root, with their offsets, and one frame of their motion.
+    void WriteHierarchy(bool rotationsOnly);
+    void WriteMotion(VTime time, bool rotationsOnly);
     // The node's transform relative to its parent (to the world for a root
     // written from its global position).
     VQmtXMatrix LocalMatrix(VQmtNode* node, bool currentTake, VTime time);

@@ -87,15 +87,24 @@ int VQmtWriterMotionAnalysisHtr::GetSegmentCount(VQmtNode* node)
 
 void VQmtWriterMotionAnalysisHtr::CollectSegments(VQmtNode* node, VQmtNode* parent, std::vector<Segment>& segments)
 {
-    if (IsEndSite(node))
-        return;
-    Segment segment;
-    segment.mNode = node;
-    segment.mParent = parent;
-    segment.mName = node->GetNameWithoutNameSpacePrefix();
-    segments.push_back(segment);
-    for (VQmtNode* joint : VMotionSkeletonRoot::JointChildren(node))
-        CollectSegments(joint, node, segments);
+    // Parents first, joints in order, without recursion (a skeleton may be
+    // a chain as long as the file it came from): each joint with its parent.
+    std::vector<std::pair<VQmtNode*, VQmtNode*>> pending(1, std::make_pair(node, parent));
+    while (!pending.empty()) {
+        VQmtNode* const joint = pending.back().first;
+        VQmtNode* const above = pending.back().second;
+        pending.pop_back();
+        if (IsEndSite(joint))
+            continue;
+        Segment segment;
+        segment.mNode = joint;
+        segment.mParent = above;
+        segment.mName = joint->GetNameWithoutNameSpacePrefix();
+        segments.push_back(segment);
+        const std::vector<VQmtNode*> below = VMotionSkeletonRoot::JointChildren(joint);
+        for (auto child = below.rbegin(); child != below.rend(); ++child)
+            pending.emplace_back(*child, joint);
+    }
 }
 
 void VQmtWriterMotionAnalysisHtr::SetBase(Segment& segment, VQmtPose* pose)

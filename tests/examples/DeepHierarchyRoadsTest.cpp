@@ -1,0 +1,165 @@
+// A hierarchy as deep as a file makes it must not need a stack as deep: a
+// process near its memory limit cannot grow its stack, so a walk that
+// recursed a level a node crashed there. Every road runs here with a stack
+// of 512 KB, far below what a level a node of the old walks needed for
+// these files: qmtconvert reading and writing them, the host's import and
+// merge import of them and its export of what it imported.
+
+#include "../interop/PeerPrograms.h"
+#include "RoadPrograms.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+// A namespace of its own: the program batches its sources.
+namespace deephierarchyroads {
+
+using namespace roadprograms;
+
+// The stack every road gets (KB), and the seconds after which a road is
+// stopped as hung.
+constexpr int kStackKb = 512;
+constexpr int kWatchdogSeconds = 600;
+constexpr int kBones = 999;
+
+// An Acclaim skeleton whose bones b1 .. bN hang one below the other.
+std::string AsfChain(int bones)
+{
+    std::string text = ":version 1.10\n:name chain\n:units\n  mass 1.0\n  length 1.0\n  angle deg\n"
+                       ":root\n  order TX TY TZ RX RY RZ\n  axis XYZ\n  position 0 0 0\n  orientation 0 0 0\n"
+                       ":bonedata\n";
+    for (int i = 1; i <= bones; ++i)
+        text += "  begin\n    id " + std::to_string(i) + "\n    name b" + std::to_string(i) +
+                "\n    direction 0 1 0\n    length 1\n    axis 0 0 0 XYZ\n    dof rx\n  end\n";
+    text += ":hierarchy\n  begin\n    root b1\n";
+    for (int i = 1; i < bones; ++i)
+        text += "    b" + std::to_string(i) + " b" + std::to_string(i + 1) + "\n";
+    return text + "  end\n";
+}
+
+class DeepHierarchyRoads : public PeerFolderTest
+{
+protected:
+    DeepHierarchyRoads() : PeerFolderTest("/tmp/deeproadsXXXXXX") {}
+
+    void SetUp() override
+    {
+        PeerFolderTest::SetUp();
+        std::ofstream(folder + "/chain.asf", std::ios::binary) << AsfChain(kBones);
+        // Nodes n0 .. n99, each inside the one before and each holding an
+        // instance of one triangle.
+        std::ofstream(folder + "/nest.dae", std::ios::binary)
+            << ReadWhole(std::string(QMT_TEST_DATA_DIR) + "/deep_nodes.dae");
+    }
+
+    // The command in the scratch folder (also the host's home) under the
+    // small stack and the watchdog; its output and errors together.
+    std::string Run(const std::string& command, int& status)
+    {
+        return RunCommand("cd '" + folder + "' && export HOME='" + folder + "' HOXA_PLUG_IN_PATH= && ulimit -s " +
+                              std::to_string(kStackKb) + " && timeout " + std::to_string(kWatchdogSeconds) +
+                              " " + command + " 2>&1",
+                          status);
+    }
+
+    std::string Convert(const std::string& from, const std::string& to, int& status)
+    {
+        return Run(std::string("'") + kConvert + "' '" + from + "' '" + to + "'", status);
+    }
+
+    std::string Host(const std::string& arguments, int& status)
+    {
+        return Run(std::string("'") + kHoxa + "' -q --empty-scene -p '" + kPlugin + "' " + arguments, status);
+    }
+
+    std::string Read(const std::string& name) const { return ReadWhole(folder + "/" + name); }
+};
+
+bool Succeeded(int status)
+{
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// qmtconvert: the chain read from the skeleton file and from a QMT file of
+// it, written as BVH, QMT, Collada and HTR; the nested nodes read from Collada
+// and written as QMT and OBJ. Each written file holds the deepest node.
+TEST_F(DeepHierarchyRoads, QmtconvertReadsAndWritesDeepHierarchies)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    int status = 0;
+    std::string log = Convert("chain.asf", "chain.qmt", status);
+    ASSERT_TRUE(Succeeded(status)) << log;
+    log = Convert("nest.dae", "nest.qmt", status);
+    ASSERT_TRUE(Succeeded(status)) << log;
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        const char* deepest;
+    };
+    const Case cases[] = {
+        {"chain.asf", "chain.bvh", "b999"},   {"chain.qmt", "again.bvh", "b999"},
+        {"chain.qmt", "chain.dae", "b999"},   {"chain.qmt", "again.qmt", "b999"},
+        {"chain.qmt", "chain.htr", "b999"},
+        {"nest.qmt", "nest.obj", "n99"},      {"nest.qmt", "nest.dae", "n99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        log = Convert(c.from, c.to, status);
+        ASSERT_TRUE(Succeeded(status)) << log;
+        EXPECT_NE(Read(c.to).find(c.deepest), std::string::npos);
+    }
+    // The BVH hierarchy closes every joint it opens, down to the end site.
+    const std::string bvh = Read("chain.bvh");
+    EXPECT_EQ(CountOf(bvh, "{"), CountOf(bvh, "}"));
+    EXPECT_EQ(CountOf(bvh, "End Site"), 1u);
+}
+
+// The host: each file imported into an empty scene and merged into the
+// example scene, all of its nodes made; the imported chain exported again.
+TEST_F(DeepHierarchyRoads, TheHostImportsMergesAndExportsDeepHierarchies)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    int status = 0;
+    std::string log = Convert("chain.asf", "chain.qmt", status);
+    ASSERT_TRUE(Succeeded(status)) << log;
+    struct Case
+    {
+        const char* file;
+        const char* counts;
+    };
+    const Case cases[] = {
+        {"chain.asf", "nodes 1002 "},
+        {"chain.qmt", "nodes 1002 "},
+        {"nest.dae", "meshes 100 nodes 100 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = folder + "/" + c.file;
+        log = Host("-c 'QMTImport -f \"" + path + "\"' --counts", status);
+        ASSERT_TRUE(Succeeded(status)) << log;
+        EXPECT_NE(log.find(c.counts), std::string::npos) << log;
+        log = Host("-f '" + std::string(kExamples) + "/scene.hxl' -c 'QMTImportMode -v merge' -c 'QMTImport -f \"" +
+                       path + "\"' --counts",
+                   status);
+        ASSERT_TRUE(Succeeded(status)) << log;
+    }
+    const std::string imported = "-c 'QMTImport -f \"" + folder + "/chain.qmt\"' ";
+    log = Host(imported + "-c 'QMTExport -f \"" + folder + "/host.qmt\"'", status);
+    ASSERT_TRUE(Succeeded(status)) << log;
+    EXPECT_NE(Read("host.qmt").find("b999"), std::string::npos);
+    log = Host(imported + "-c 'QMTExport -f \"" + folder + "/host.dae\" -exportFormat \"Collada DAE (*.dae)\"'",
+               status);
+    ASSERT_TRUE(Succeeded(status)) << log;
+    EXPECT_NE(Read("host.dae").find("b999"), std::string::npos);
+    log = Host(imported + "-c 'select -r b1; QMTExport -f \"" + folder +
+                   "/host.bvh\" -exportFormat \"Biovision BVH (*.bvh)\"'",
+               status);
+    ASSERT_TRUE(Succeeded(status)) << log;
+    EXPECT_NE(Read("host.bvh").find("b999"), std::string::npos);
+}
+
+} // namespace deephierarchyroads
