@@ -207,6 +207,9 @@ private:
     // One frame at the "FRAME RATE" option, for the sampled matrices.
     double mFramePeriod = 1.0 / 30.0;
     bool mFailed = false;
+    // The nodes written so far and in all: the write's progress.
+    double mNodesDone = 0.0;
+    double mNodesInAll = 0.0;
 
     xmlNode* mGeometries = nullptr;
     xmlNode* mMaterials = nullptr;

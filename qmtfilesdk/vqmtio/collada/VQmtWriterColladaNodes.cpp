@@ -2,6 +2,7 @@
 // the node that holds a geometric transform, and the instance of its attribute.
 
 #include "vqmtio/collada/VQmtWriterCollada.h"
+#include "base/core/VWorkProgress.h"
 
 #include <libxml/xmlsave.h>
 #include <unistd.h>
@@ -57,6 +58,8 @@ bool VQmtWriterCollada::ExportScene(xmlNode* root)
     xmlNode* visualScene = held.get();
     Attribute(visualScene, "id", id);
     Attribute(visualScene, "name", id);
+    mNodesDone = 0.0;
+    mNodesInAll = top->GetChildCount(true);
     for (int i = 0; i < top->GetChildCount(false); ++i)
         ExportNodeRecursive(visualScene, top->GetChild(i));
     // A visual scene needs a node.
@@ -86,6 +89,7 @@ void VQmtWriterCollada::ExportNodeRecursive(xmlNode* parent, VQmtNode* node)
 
 xmlNode* VQmtWriterCollada::ExportNode(xmlNode* parent, VQmtNode* node)
 {
+    VWorkProgress::Report(++mNodesDone, mNodesInAll);
     const std::string id = NodeId(node);
     xmlNode* element = Child(parent, "node");
     Attribute(element, "id", id);

@@ -186,20 +186,24 @@ TEST_F(TransferProgress, LongMotionAndColladaTransfersReportWhileTheyRun)
     EXPECT_LE(progress.percents.size(), 120u);
 }
 
-// A scene of many nodes written in each QMT form tells the objects it has
-// written of those its definitions count.
+// A scene of many nodes written in each QMT form, Collada and 3DS tells the
+// objects it has written: the objects the QMT definitions count, the nodes
+// of the Collada and 3DS scenes.
 TEST_F(TransferProgress, AWriteOfManyObjectsReportsTheObjectsWritten)
 {
     VQmtScene* many = VQmtScene::Create(manager, "many");
+    // One small mesh, which a 3DS file needs, among the nodes.
+    BuildQuadGrid(*many, 2);
     for (int i = 0; i < 5000; ++i) {
         VQmtNode* node = VQmtNode::Create(many, ("n" + std::to_string(i)).c_str());
         many->GetRootNode()->AddChild(node);
     }
-    for (const char* description : {"QMT 7.0 binary (*.qmt)", "QMT 7.0 ascii (*.qmt)", "QMT binary (*.qmt)"}) {
+    for (const char* description : {"QMT 7.0 binary (*.qmt)", "QMT 7.0 ascii (*.qmt)", "QMT binary (*.qmt)",
+                                    "Collada DAE (*.dae)", "Meshwright 3DS (*.3ds)"}) {
         SCOPED_TRACE(description);
         progress.percents.clear();
         std::string error;
-        ASSERT_TRUE(qmttest::ExportByDescription(manager, many, folder.File("many.qmt"), description, &error))
+        ASSERT_TRUE(qmttest::ExportByDescription(manager, many, folder.File("many"), description, &error))
             << error;
         EXPECT_GE(ValuesWhileRunning().size(), 5u);
         EXPECT_LE(progress.percents.size(), 120u);

@@ -1,4 +1,5 @@
 #include "vqmtio/3ds/writer/VQmtWriter3DS.h"
+#include "base/core/VWorkProgress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -235,6 +236,8 @@ bool VQmtWriter3DS::Write(VQmtDocument* document, VQmtStreamOptions* options)
         written = false;
     }
     if (written) {
+        mNodesDone = 0.0;
+        mNodesInAll = mRootNode != nullptr ? 1.0 + mRootNode->GetChildCount(true) : 0.0;
         ExportQmtNode(mRootNode);
         written = ToolkitOk("an object could not be put");
     }
@@ -481,6 +484,7 @@ void VQmtWriter3DS::ExportQmtNode(VQmtNode* node)
 {
     if (node == nullptr || FtkStop3ds())
         return;
+    VWorkProgress::Report(++mNodesDone, mNodesInAll);
     const VQmtVector4 t = StartValue(node, "Lcl Translation");
     const VQmtVector4 r = StartValue(node, "Lcl Rotation");
     const VQmtVector4 s = StartValue(node, "Lcl Scaling");

@@ -246,6 +246,9 @@ private:
     database3ds* mDatabase = nullptr;
     meshset3ds* mMeshSettings = nullptr;
     double mMasterScale = 1.0;
+    // The nodes written so far and in all: the write's progress.
+    double mNodesDone = 0.0;
+    double mNodesInAll = 0.0;
     int32_t mMeshCount = 0;
     VQmtScene* mScene = nullptr;
     VQmtNode* mRootNode = nullptr;
