@@ -655,6 +655,15 @@ TEST_F(SceneConvert, ProgressIsShownByStepOnATerminalAndNowhereElse)
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
         EXPECT_GE(PercentsAfter(shown, "qmtconvert: Export " + motion + " ", 10, 90).size(), 5u) << shown;
     }
+    // And a long motion read tells the bytes it reads: the text marker file
+    // and the binary C3D file written of it.
+    for (const std::string& input : {markers, folder + "/back.c3d"}) {
+        SCOPED_TRACE(input);
+        const std::string shown =
+            RunOnTerminal(std::string("'") + kConvert + "' '" + input + "' '" + folder + "/again.trc'", out, status);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+        EXPECT_GE(PercentsAfter(shown, "qmtconvert: Import " + input + " ", 10, 90).size(), 5u) << shown;
+    }
 }
 
 TEST_F(SceneConvert, SkeletonWritersWarnOfTheMeshesTheyLeaveOut)

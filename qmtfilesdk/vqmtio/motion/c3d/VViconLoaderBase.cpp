@@ -1,4 +1,5 @@
 #include "vqmtio/motion/c3d/VViconLoaderBase.h"
+#include "base/core/VWorkProgress.h"
 
 #include <cerrno>
 
@@ -79,6 +80,7 @@ int VViconLoaderBase::ReadBytes(unsigned char* out, int count)
     mEndOfFile = read == 0;
     if (read == 0)
         return 0;
+    VWorkProgress::Read(read);
     mCount = static_cast<int>(read);
     ++mBlockNumber;
     if (carried + mCount < count) {
@@ -229,6 +231,7 @@ int VViconLoaderBase::Goto(int block, int whence)
         mEndOfFile = read == 0;
         if (read == 0)
             return 0;
+        VWorkProgress::Read(read);
         mCount = static_cast<int>(read);
         mBlockNumber = block;
     }
