@@ -6,6 +6,7 @@
 // runs in a child process of its own, which the commit's hook kills.
 
 #include "../PluginTestHost.h"
+#include "../../qmtfilesdk/vqmtio/obj/ObjPairCommitCases.h"
 
 #include "vqmtio/obj/VObjOutputFile.h"
 
@@ -89,20 +90,7 @@ TEST_F(ObjPairKillTest, AKillAtEachPointOfTheHostsExportLeavesWhatThePairsRuleSa
     ASSERT_TRUE(ExportGeneration(1));
     ASSERT_EQ(Generation(Out() + "/scene.obj", "usemtl"), 1);
     ASSERT_EQ(Generation(Out() + "/scene.mtl", "newmtl"), 1);
-    const struct
-    {
-        VObjOutputFile::CommitPoint point;
-        int obj;
-        int mtl;
-        // The new library left whole under its hidden name.
-        bool hiddenLibrary;
-    } cases[] = {
-        {VObjOutputFile::eBothOnDisk, 1, 1, true},
-        {VObjOutputFile::eFormerObjKept, 1, 1, true},
-        {VObjOutputFile::eObjInPlace, 2, 1, true},
-        {VObjOutputFile::eBothInPlace, 2, 2, false},
-    };
-    for (const auto& c : cases) {
+    for (const ObjPairCommitCase& c : ObjPairCommitCases()) {
         SCOPED_TRACE(c.point);
         const pid_t child = fork();
         ASSERT_GE(child, 0);

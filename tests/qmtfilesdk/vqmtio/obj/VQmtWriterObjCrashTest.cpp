@@ -1,4 +1,5 @@
 #include "ObjFixture.h"
+#include "ObjPairCommitCases.h"
 
 #include "../fieldstream/QmtTestFiles.h"
 #include "MediaBytes.h"
@@ -218,21 +219,7 @@ TEST_F(ObjCrashTest, AKillAtEachPointOfTheRenamesLeavesWhatThePairsRuleSays)
 {
     ASSERT_TRUE(WriteGeneration(1)) << error;
     const std::string texture = Get(Path("src/wood.png"));
-    struct Case
-    {
-        VObjOutputFile::CommitPoint point;
-        int obj;
-        int mtl;
-        // The new library left whole under its hidden name.
-        bool hiddenLibrary;
-    };
-    const Case cases[] = {
-        {VObjOutputFile::eBothOnDisk, 1, 1, true},
-        {VObjOutputFile::eFormerObjKept, 1, 1, true},
-        {VObjOutputFile::eObjInPlace, 2, 1, true},
-        {VObjOutputFile::eBothInPlace, 2, 2, false},
-    };
-    for (const Case& c : cases) {
+    for (const ObjPairCommitCase& c : ObjPairCommitCases()) {
         SCOPED_TRACE(c.point);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
