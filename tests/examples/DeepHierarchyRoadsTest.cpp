@@ -105,6 +105,7 @@ TEST_F(DeepHierarchyRoads, QmtconvertReadsAndWritesDeepHierarchies)
         {"chain.qmt", "chain.dae", "b999"},   {"chain.qmt", "again.qmt", "b999"},
         {"chain.qmt", "chain.htr", "b999"},
         {"nest.qmt", "nest.obj", "n99"},      {"nest.qmt", "nest.dae", "n99"},
+        {"nest.qmt", "nest.3ds", "n99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " to " + c.to);

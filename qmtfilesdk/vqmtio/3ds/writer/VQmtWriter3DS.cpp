@@ -1,4 +1,5 @@
 #include "vqmtio/3ds/writer/VQmtWriter3DS.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "base/core/VWorkProgress.h"
 
 #include <algorithm>
@@ -153,13 +154,15 @@ VQmtWriter3DS::EWrittenAs VQmtWriter3DS::WrittenAs(VQmtNode* node) const
 
 bool VQmtWriter3DS::HoldsObject(VQmtNode* node) const
 {
-    if (WrittenAs(node) == eWrittenAsObject)
-        return true;
-    for (int i = 0; i < node->GetChildCount(); ++i) {
-        if (VQmtNode* child = node->GetChild(i); child != nullptr && HoldsObject(child))
-            return true;
-    }
-    return false;
+    bool holds = false;
+    VQmtNodeWalk::DepthFirst(
+        node,
+        [&](VQmtNode* each) {
+            holds = holds || (each != nullptr && WrittenAs(each) == eWrittenAsObject);
+            return !holds;
+        },
+        [](VQmtNode*) {});
+    return holds;
 }
 
 void VQmtWriter3DS::SetRecordName(char* field, const std::string& text, size_t limit)
@@ -480,10 +483,18 @@ void VQmtWriter3DS::FindCarriedTargets(VQmtNode* root)
     }
 }
 
-void VQmtWriter3DS::ExportQmtNode(VQmtNode* node)
+void VQmtWriter3DS::ExportQmtNode(VQmtNode* root)
 {
-    if (node == nullptr || FtkStop3ds())
-        return;
+    // Without recursion: a hierarchy may be as deep as the file it came
+    // from. Parents first, each node's children in their order.
+    VQmtNodeWalk::PreOrder(root, [this](VQmtNode* node) {
+        if (node != nullptr && !FtkStop3ds())
+            ExportOneNode(node);
+    });
+}
+
+void VQmtWriter3DS::ExportOneNode(VQmtNode* node)
+{
     VWorkProgress::Report(++mNodesDone, mNodesInAll);
     const VQmtVector4 t = StartValue(node, "Lcl Translation");
     const VQmtVector4 r = StartValue(node, "Lcl Rotation");
@@ -569,8 +580,6 @@ void VQmtWriter3DS::ExportQmtNode(VQmtNode* node)
             PutObjectMotion3ds(mDatabase, motion.Get());
         }
     }
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        ExportQmtNode(node->GetChild(i));
 }
 
 light3ds* VQmtWriter3DS::ConvOmnilightTBto3DS(VQmtLight* light, const VQmtVector4& t, const std::string& name)

@@ -164,7 +164,9 @@ private:
     // Finds the nodes that only aim a written camera or spot light: their
     // place goes into that record's target track, not into a dummy.
     void FindCarriedTargets(VQmtNode* root);
-    void ExportQmtNode(VQmtNode* node);
+    void ExportQmtNode(VQmtNode* root);
+    // One node of the walk ExportQmtNode makes.
+    void ExportOneNode(VQmtNode* node);
     // Writes the database into the file when asked, releases the database
     // and closes the file, which replaces the target only when written
     // without error; true when all that was asked succeeded.
