@@ -513,6 +513,19 @@ void VFCurve::MoveKeysDown(int to, int from, int n)
     }
 }
 
+void VFCurve::MoveKeysUp(int to, int from, int n)
+{
+    // From the last key down, so that no key is written over before it moves.
+    for (int left = n; left > 0;) {
+        const int a = to + left - 1;
+        const int b = from + left - 1;
+        const int run = std::min({a % kVFCURVE_BLOCK_KEYS + 1, b % kVFCURVE_BLOCK_KEYS + 1, left});
+        memmove(static_cast<void*>(InternalKeyGetPtr(a - run + 1)), InternalKeyGetPtr(b - run + 1),
+                sizeof(VFCurveKey) * size_t(run));
+        left -= run;
+    }
+}
+
 // ---- Whole keys ---------------------------------------------------------------------
 
 bool VFCurve::MakeRoomToAppend()

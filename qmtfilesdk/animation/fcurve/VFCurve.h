@@ -352,6 +352,9 @@ private:
     void ShiftKeysDown(int from, int n) { MoveKeysDown(from, from + n, mKeyCount - from - n); }
     // Moves the n keys from index from down to index to (to < from).
     void MoveKeysDown(int to, int from, int n);
+    // Moves the n keys from index from up to index to (to > from); the
+    // storage must hold to + n keys.
+    void MoveKeysUp(int to, int from, int n);
     void SetKeyFlagBits(int index, unsigned int mask, bool on);
     // Whether the left side of a key (kept on the previous key) carries flag.
     bool KeyLeftSideHasFlag(int index, unsigned int flag);

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 VFCurveKeyRemoval::VFCurveKeyRemoval(VFCurve& curve, VFCurveRemovedKeys* keep)
     : mCurve(curve), mKeep(keep), mScratch(nullptr), mViewCount(0), mLowest(0), mHead{}, mHeadCount(0), mRuns(0),
-      mFirstRemoved(-1), mLastRemoved(-1), mFirstValue(0.0f), mFinished(false)
+      mFirstRemoved(-1), mLastRemoved(-1), mFirstValue(0.0f), mFinished(false), mUncaught(std::uncaught_exceptions())
 {
     // Keys held from an earlier removal go: the curve is this one's now.
     if (mKeep != nullptr)
@@ -19,7 +20,12 @@ VFCurveKeyRemoval::VFCurveKeyRemoval(VFCurve& curve, VFCurveRemovedKeys* keep)
 
 VFCurveKeyRemoval::~VFCurveKeyRemoval()
 {
-    Finish();
+    // Given up while an exception passes, the removal finishes as a plain
+    // one: keeping the keys would allocate.
+    if (std::uncaught_exceptions() > mUncaught)
+        FinishAs(false);
+    else
+        Finish();
     if (mScratch != nullptr)
         mScratch->Destroy();
 }
@@ -69,7 +75,7 @@ void VFCurveKeyRemoval::RemoveRun(int first, int last, bool keyByKey)
     last = std::min(last, mLowest - 1);
     if (mFinished || first > last)
         return;
-    if (mRemoved.empty())
+    if (mKeep == nullptr && mRemoved.empty())
         mRemoved.assign(static_cast<size_t>(mCurve.mKeyCount), 0);
 
     // The left tangent of the key after the run moves onto the key before
@@ -110,8 +116,12 @@ void VFCurveKeyRemoval::RemoveRun(int first, int last, bool keyByKey)
         handOver(next, *mScratch->InternalKeyGetPtr(base));
     }
 
-    for (int k = first; k <= last; ++k)
-        mRemoved[static_cast<size_t>(k)] = 1;
+    if (mKeep != nullptr) {
+        mKeep->MarkOut(mCurve.mKeyCount, first, last);
+    } else {
+        for (int k = first; k <= last; ++k)
+            mRemoved[static_cast<size_t>(k)] = 1;
+    }
     // The kept keys between this run and the one before now start the view
     // above the lowest run.
     int head[kHead];
@@ -133,24 +143,32 @@ void VFCurveKeyRemoval::RemoveRun(int first, int last, bool keyByKey)
 
 void VFCurveKeyRemoval::Finish()
 {
+    FinishAs(true);
+}
+
+void VFCurveKeyRemoval::FinishAs(bool keeping)
+{
     if (mFinished)
         return;
     mFinished = true;
     if (mRuns == 0)
         return;
-    if (mKeep != nullptr) {
-        mKeep->Take(mCurve, mRemoved, mFirstValue);
+    if (mKeep != nullptr && keeping) {
+        mKeep->Take(mCurve, mFirstValue);
         return;
     }
+    const auto removed = [this](int k) {
+        return mKeep != nullptr ? mKeep->IsOut(k) : mRemoved[static_cast<size_t>(k)] != 0;
+    };
     const int count = mCurve.mKeyCount;
     int to = mLowest;
     for (int from = mLowest; from < count;) {
-        if (mRemoved[static_cast<size_t>(from)] != 0) {
+        if (removed(from)) {
             ++from;
             continue;
         }
         int end = from;
-        while (end < count && mRemoved[static_cast<size_t>(end)] == 0)
+        while (end < count && !removed(end))
             ++end;
         mCurve.MoveKeysDown(to, from, end - from);
         to += end - from;
@@ -168,4 +186,7 @@ void VFCurveKeyRemoval::Finish()
         mCurve.CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, mLastRemoved);
     }
     mCurve.KeyModifyEnd();
+    // The marks of keys no longer held go.
+    if (mKeep != nullptr)
+        mKeep->Release();
 }

@@ -54,6 +54,9 @@ public:
     void Finish();
 
 private:
+    // Finish, keeping the removed keys in the VFCurveRemovedKeys given
+    // (when keeping) or not: the latter allocates nothing.
+    void FinishAs(bool keeping);
     // Physical index of view key v (v at or above the lowest run: one of the
     // kept keys just above it, of which a few are remembered).
     int PhysicalIndex(int v) const;
@@ -63,7 +66,8 @@ private:
     VFCurve& mCurve;
     VFCurveRemovedKeys* mKeep;
     VFCurve* mScratch;
-    // One entry per key of the curve: whether it goes.
+    // One entry per key of the curve: whether it goes (kept by mKeep when
+    // there is one).
     std::vector<unsigned char> mRemoved;
     int mViewCount;
     // The lowest key removed so far (the count while none is).
@@ -77,4 +81,6 @@ private:
     int mLastRemoved;
     float mFirstValue;
     bool mFinished;
+    // The exceptions under way when the removal began.
+    int mUncaught;
 };

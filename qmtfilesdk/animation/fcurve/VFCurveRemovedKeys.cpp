@@ -3,14 +3,26 @@
 #include "animation/fcurve/VFCurve.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-void SwapKeys(VFCurveKey* a, VFCurveKey* b)
+constexpr uint64_t kAll = ~uint64_t(0);
+
+// The bits set in a word.
+int CountBits(uint64_t bits)
 {
-    const VFCurveKey held = *a;
-    *a = *b;
-    *b = held;
+    bits = bits - ((bits >> 1) & 0x5555555555555555ULL);
+    bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((bits * 0x0101010101010101ULL) >> 56);
+}
+
+// The bits [low, high) of a word (0 <= low < high <= 64).
+uint64_t Bits(int low, int high)
+{
+    const uint64_t below = high == 64 ? kAll : (uint64_t(1) << high) - 1;
+    return below & (kAll << low);
 }
 
 } // namespace
@@ -32,78 +44,252 @@ void VFCurveRemovedKeys::NoteOriginal(int index, const VFCurveKey& key)
     mOriginals.emplace_back(index, key);
 }
 
-void VFCurveRemovedKeys::Take(VFCurve& curve, std::vector<unsigned char>& removed, float firstValue)
+void VFCurveRemovedKeys::MarkOut(int count, int first, int last)
+{
+    if (mOut.empty()) {
+        mCount = count;
+        mOut.assign((static_cast<size_t>(count) + 63) / 64, 0);
+    }
+    first = std::max(first, 0);
+    last = std::min(last, mCount - 1);
+    for (int k = first; k <= last;) {
+        const int high = std::min(64, last + 1 - (k & ~63));
+        mOut[static_cast<size_t>(k) >> 6] |= Bits(k & 63, high);
+        k = (k & ~63) + 64;
+    }
+}
+
+void VFCurveRemovedKeys::Take(VFCurve& curve, float firstValue)
 {
     mCurve = &curve;
-    mRemoved.swap(removed);
     mFirstValue = firstValue;
     Partition();
     SetKeptCount(kVFCURVEEVENT_EDITKEY_REMOVED);
+    FindChanged();
 }
 
-// A kept key after removed ones changes places with the first of them: the
-// kept keys end in order at the front, each removed key somewhere after
-// them. Unpartition makes the same exchanges backwards.
+int VFCurveRemovedKeys::NextOut(int from, int end) const
+{
+    while (from < end) {
+        const uint64_t bits = mOut[static_cast<size_t>(from) >> 6] >> (from & 63);
+        if (bits != 0)
+            return std::min(end, from + __builtin_ctzll(bits));
+        from = (from & ~63) + 64;
+    }
+    return end;
+}
+
+int VFCurveRemovedKeys::NextKept(int from, int end) const
+{
+    while (from < end) {
+        const uint64_t bits = ~mOut[static_cast<size_t>(from) >> 6] >> (from & 63);
+        if (bits != 0)
+            return std::min(end, from + __builtin_ctzll(bits));
+        from = (from & ~63) + 64;
+    }
+    return end;
+}
+
+int VFCurveRemovedKeys::CountKept(int from, int end) const
+{
+    int out = 0;
+    for (int k = from; k < end;) {
+        const int high = std::min(64, end - (k & ~63));
+        out += CountBits(mOut[static_cast<size_t>(k) >> 6] & Bits(k & 63, high));
+        k = (k & ~63) + 64;
+    }
+    return end - from - out;
+}
+
+int VFCurveRemovedKeys::LastKept()
+{
+    mKept = CountKept(0, mCount);
+    int last = mKept > 0 ? mCount - 1 : -1;
+    while (last >= 0 && IsOut(last))
+        --last;
+    return last;
+}
+
+// The removed keys after the last kept one are in their places already;
+// those below it go aside in order while the kept keys close up in runs.
+// Unpartition does the same backwards.
 void VFCurveRemovedKeys::Partition()
 {
-    const int count = static_cast<int>(mRemoved.size());
+    const int last = LastKept();
+    mAside.clear();
+    mAside.reserve(static_cast<size_t>(last + 1 - mKept));
     int to = 0;
-    for (int from = 0; from < count; ++from) {
-        if (mRemoved[static_cast<size_t>(from)] != 0)
-            continue;
-        if (to != from)
-            SwapKeys(mCurve->InternalKeyGetPtr(to), mCurve->InternalKeyGetPtr(from));
-        ++to;
+    for (int from = 0; from <= last;) {
+        const int out = NextOut(from, last + 1);
+        if (to != from && out > from)
+            mCurve->MoveKeysDown(to, from, out - from);
+        to += out - from;
+        const int kept = NextKept(out, last + 1);
+        for (int k = out; k < kept; ++k)
+            mAside.push_back(*mCurve->InternalKeyGetPtr(k));
+        from = kept;
     }
 }
 
 void VFCurveRemovedKeys::Unpartition()
 {
-    int to = 0;
-    for (unsigned char out : mRemoved)
-        to += out == 0 ? 1 : 0;
-    for (int from = static_cast<int>(mRemoved.size()) - 1; from >= 0; --from) {
-        if (mRemoved[static_cast<size_t>(from)] != 0)
+    const int last = LastKept();
+    if (last < 0 || mAside.empty())
+        return;
+    // The kept keys back up to their places, the last run first.
+    int end = mKept;
+    for (int from = last; from >= 0;) {
+        if (IsOut(from)) {
+            --from;
             continue;
-        --to;
-        if (to != from)
-            SwapKeys(mCurve->InternalKeyGetPtr(to), mCurve->InternalKeyGetPtr(from));
+        }
+        int begin = from;
+        while (begin > 0 && !IsOut(begin - 1))
+            --begin;
+        const int n = from - begin + 1;
+        end -= n;
+        if (end != begin)
+            mCurve->MoveKeysUp(begin, end, n);
+        from = begin - 1;
     }
+    size_t q = 0;
+    for (int k = NextOut(0, last + 1); k <= last; k = NextOut(k + 1, last + 1))
+        *mCurve->InternalKeyGetPtr(k) = mAside[q++];
+    mAside.clear();
+}
+
+const VFCurveKey& VFCurveRemovedKeys::RemovedKey(int rank) const
+{
+    const size_t aside = mAside.size();
+    return static_cast<size_t>(rank) < aside ? mAside[static_cast<size_t>(rank)]
+                                             : *mCurve->InternalKeyGetPtr(mKept + rank);
 }
 
 void VFCurveRemovedKeys::SetKeptCount(unsigned int event)
 {
-    int kept = 0;
-    int first = -1;
-    int last = -1;
-    for (size_t k = 0; k < mRemoved.size(); ++k) {
-        if (mRemoved[k] == 0) {
-            ++kept;
-        } else {
-            last = static_cast<int>(k);
-            if (first < 0)
-                first = last;
-        }
-    }
+    const int first = NextOut(0, mCount);
+    int last = mCount - 1;
+    while (last >= 0 && !IsOut(last))
+        --last;
     VFCurve& curve = *mCurve;
     curve.ResetCandidateTime();
     curve.KeyModifyBegin();
-    curve.mKeyCount = kept;
-    if (kept == 0) {
+    curve.mKeyCount = mKept;
+    if (mKept == 0) {
         curve.mValue = mFirstValue;
         curve.CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);
     } else {
-        curve.CallbackAddEvent(event, first < 0 ? 0 : first);
-        curve.CallbackAddEvent(event, last < 0 ? 0 : last);
+        curve.CallbackAddEvent(event, first < mCount ? first : 0);
+        curve.CallbackAddEvent(event, last >= 0 ? last : 0);
     }
     curve.KeyModifyEnd();
+}
+
+bool VFCurveRemovedKeys::IsFlatGap(int gap, float& value)
+{
+    // What VFCurve::Evaluate gives between the kept keys, where it is one
+    // value whatever the time: no key or one key, the ends held constant
+    // outside the keys, and a segment between two keys of that value that
+    // stays there (held, linear, or cubic without weights whose tangents at
+    // both ends are flat). Anything else is not looked into.
+    VFCurve& curve = *mCurve;
+    if (mKept == 0) {
+        value = curve.mValue;
+        return std::isfinite(value);
+    }
+    if (mKept == 1 || gap == 0 || gap == mKept) {
+        const bool held = mKept == 1 || (gap == 0 ? curve.mPreExtrapolation : curve.mPostExtrapolation) ==
+                                            kVFCURVE_EXTRAPOLATION_CONST;
+        value = curve.KeyGetValue(gap == 0 ? 0 : mKept - 1);
+        return held && std::isfinite(value);
+    }
+    const VFCurveKey& before = *curve.InternalKeyGetPtr(gap - 1);
+    value = before.GetValue();
+    if (!std::isfinite(value) || curve.KeyGetValue(gap) != value)
+        return false;
+    switch (before.GetInterpolation()) {
+    case kVFCURVE_INTERPOLATION_CONSTANT:
+    case kVFCURVE_INTERPOLATION_LINEAR:
+        return true;
+    case kVFCURVE_INTERPOLATION_CUBIC:
+        return (before.GetFlags() & kVFCURVE_WEIGHTED_ALL) == 0 && curve.KeyGetRightDerivative(gap - 1) == 0.0f &&
+               curve.KeyGetLeftDerivative(gap) == 0.0f;
+    default:
+        return false;
+    }
+}
+
+void VFCurveRemovedKeys::FindChanged()
+{
+    mChanged.clear();
+    // Run after run of removed keys, each in one stretch between kept keys;
+    // their own keys follow the kept ones in order.
+    int gap = 0;
+    int removed = 0;
+    for (int k = 0; k < mCount;) {
+        const int first = NextOut(k, mCount);
+        gap += first - k;
+        if (first == mCount)
+            break;
+        const int end = NextKept(first, mCount);
+        float value = 0.0f;
+        const bool flat = IsFlatGap(gap, value);
+        if (!flat) {
+            for (int at = first; at < end; ++at)
+                mChanged.push_back(at);
+        } else {
+            // The keys of the run held here, then those in the curve's
+            // storage, a block at a time.
+            const int aside = static_cast<int>(mAside.size());
+            int at = first;
+            for (; at < end && removed + (at - first) < aside; ++at) {
+                if (mAside[static_cast<size_t>(removed + (at - first))].GetValue() != value)
+                    mChanged.push_back(at);
+            }
+            while (at < end) {
+                const int stored = mKept + removed + (at - first);
+                const int run = std::min(end - at, kVFCURVE_BLOCK_KEYS - stored % kVFCURVE_BLOCK_KEYS);
+                const VFCurveKey* key = mCurve->InternalKeyGetPtr(stored);
+                for (int q = 0; q < run; ++q) {
+                    if (key[q].GetValue() != value)
+                        mChanged.push_back(at + q);
+                }
+                at += run;
+            }
+        }
+        removed += end - first;
+        k = end;
+    }
+}
+
+float VFCurveRemovedKeys::ValueAt(int index, VTime time, Walk& walk) const
+{
+    if (index < walk.index || index >= mCount)
+        return mCurve->Evaluate(time, &walk.hint);
+    const int kept = CountKept(walk.index, index);
+    walk.kept += kept;
+    walk.removed += index - walk.index - kept;
+    walk.index = index;
+    if (!IsOut(index))
+        return mCurve->KeyGetValue(walk.kept);
+    while (walk.changed < mChanged.size() && mChanged[walk.changed] < index)
+        ++walk.changed;
+    if (walk.changed < mChanged.size() && mChanged[walk.changed] == index) {
+        // The search starts at the kept key before.
+        walk.hint = walk.kept > 0 ? walk.kept - 1 : 0;
+        return mCurve->Evaluate(time, &walk.hint);
+    }
+    return RemovedKey(walk.removed).GetValue();
 }
 
 template <class Mark>
 void VFCurveRemovedKeys::Reinstate(Mark mark)
 {
     // Every key back in its place, as it was; then the keys still removed
-    // out again, none of the kept keys changed.
+    // out again, none of the kept keys changed. Those still out are no more
+    // than those out now: room for them aside is made first, so that nothing
+    // allocates while keys are out of place.
+    mAside.reserve(static_cast<size_t>(mCount - mKept));
     Unpartition();
     for (const auto& original : mOriginals)
         *mCurve->InternalKeyGetPtr(original.first) = original.second;
@@ -111,6 +297,7 @@ void VFCurveRemovedKeys::Reinstate(Mark mark)
     mark();
     Partition();
     SetKeptCount(kVFCURVEEVENT_EDITKEY_ADDED);
+    FindChanged();
 }
 
 void VFCurveRemovedKeys::PutBack(const std::vector<int>& indices)
@@ -123,7 +310,7 @@ void VFCurveRemovedKeys::PutBack(const std::vector<int>& indices)
     Reinstate([this, &indices] {
         for (int index : indices) {
             if (IsRemoved(index))
-                mRemoved[static_cast<size_t>(index)] = 0;
+                SetKept(index);
         }
     });
 }
@@ -132,7 +319,7 @@ void VFCurveRemovedKeys::PutBackAll()
 {
     if (mCurve == nullptr)
         return;
-    Reinstate([this] { std::fill(mRemoved.begin(), mRemoved.end(), 0); });
+    Reinstate([this] { std::fill(mOut.begin(), mOut.end(), 0); });
 }
 
 void VFCurveRemovedKeys::Release()
@@ -144,6 +331,10 @@ void VFCurveRemovedKeys::Release()
         mCurve->mValue = value;
     }
     mCurve = nullptr;
-    std::vector<unsigned char>().swap(mRemoved);
+    std::vector<uint64_t>().swap(mOut);
+    std::vector<VFCurveKey>().swap(mAside);
+    mCount = 0;
     std::vector<std::pair<int, VFCurveKey>>().swap(mOriginals);
+    std::vector<int>().swap(mChanged);
+    mKept = 0;
 }

@@ -5,17 +5,35 @@
 #include "base/math/VPLRotationOrder.h"
 
 #include <cmath>
+#include <cstdint>
 #include <new>
 
-double VFCurve_NearestWholeNumber(double x)
+namespace {
+
+// The nearest whole number, a half rounded toward zero; inline in the Euler
+// filter, which asks it six times a key.
+inline double NearestWhole(double x)
 {
-    double whole = 0.0;
-    const double fraction = std::modf(x, &whole);
+    // The whole and fractional parts as modf gives them, the whole part with
+    // the sign of x: below 2^52 a conversion to an integer truncates
+    // exactly, and beyond that (infinities too) every double is whole; a NaN
+    // stays one.
+    const double whole0 =
+        std::fabs(x) < 4503599627370496.0 ? std::copysign(static_cast<double>(static_cast<int64_t>(x)), x) : x;
+    double whole = whole0;
+    const double fraction = std::isinf(x) ? 0.0 : x - whole0;
     if (fraction > 0.5)
         whole += 1.0;
     else if (fraction < -0.5)
         whole -= 1.0;
     return whole;
+}
+
+} // namespace
+
+double VFCurve_NearestWholeNumber(double x)
+{
+    return NearestWhole(x);
 }
 
 void VFCurve_NearestEulerEquivalent(double* c, const double* p, int rotationOrder)
@@ -29,8 +47,8 @@ void VFCurve_NearestEulerEquivalent(double* c, const double* p, int rotationOrde
     double distanceB = 0.0;
     for (int j = 0; j < 3; ++j) {
         const int k = axis[j];
-        a[j] = c[k] + 360.0 * VFCurve_NearestWholeNumber((p[k] - c[k]) / 360.0);
-        b[j] = shifted[j] + 360.0 * VFCurve_NearestWholeNumber((p[k] - shifted[j]) / 360.0);
+        a[j] = c[k] + 360.0 * NearestWhole((p[k] - c[k]) / 360.0);
+        b[j] = shifted[j] + 360.0 * NearestWhole((p[k] - shifted[j]) / 360.0);
         distanceA += (p[k] - a[j]) * (p[k] - a[j]);
         distanceB += (p[k] - b[j]) * (p[k] - b[j]);
     }

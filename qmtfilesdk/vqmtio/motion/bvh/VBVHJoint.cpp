@@ -31,19 +31,19 @@ const VFCurveKey& CubicAutoPattern()
     return pattern;
 }
 
-void KeyValue(VFCurve* curve, int index, VTime time, double value)
+// Sets key index of a curve to the frame's key (the pattern at the frame's
+// time) holding value.
+void KeyValue(VFCurve* curve, int index, VFCurveKey& key, double value)
 {
     if (curve == nullptr)
         return;
-    VFCurveKey key = CubicAutoPattern();
-    key.SetTime(time);
     key.SetValue(static_cast<float>(value));
     // A curve takes a copied key only after an earlier time; frames of no
     // period share one time and are set the long way.
     if (!curve->KeySet(index, key))
-        curve->KeySet(index, time, static_cast<float>(value), kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO,
-                      0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE,
-                      0.0f, 0.0f);
+        curve->KeySet(index, key.GetTime(), static_cast<float>(value), kVFCURVE_INTERPOLATION_CUBIC,
+                      kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE,
+                      kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
 }
 
 } // namespace
@@ -145,14 +145,16 @@ void VBVHJoint::SetFrame(const double* values)
 
 void VBVHJoint::AddFrame(int keyIndex, VTime time)
 {
+    VFCurveKey key = CubicAutoPattern();
+    key.SetTime(time);
     if (HasPositionChannel()) {
         for (int k = 0; k < 3; ++k)
-            KeyValue(mCurves[k], keyIndex, time, mTranslation[k]);
+            KeyValue(mCurves[k], keyIndex, key, mTranslation[k]);
     }
     if (keyIndex > 0)
         VFCurve_NearestEulerEquivalent(mRotation, mLastRotation, 0);
     for (int k = 0; k < 3; ++k) {
         mLastRotation[k] = mRotation[k];
-        KeyValue(mCurves[3 + k], keyIndex, time, mRotation[k]);
+        KeyValue(mCurves[3 + k], keyIndex, key, mRotation[k]);
     }
 }

@@ -32,9 +32,17 @@ void VMotionCurveFilter::FilterRotation(VFCurve* const rotation[3])
     // The filters work on whole rotations: a value that is not finite would
     // spread to the other angles of its key. Such rotations stay as read.
     for (int c = 0; c < 3; ++c) {
-        for (int k = 0; k < rotation[c]->KeyGetCount(); ++k) {
-            if (!std::isfinite(rotation[c]->KeyGetValue(k)))
+        // Block by block of the curve's storage.
+        const int count = rotation[c]->KeyGetCount();
+        for (int k = 0; k < count;) {
+            const VFCurveKey* key = rotation[c]->InternalKeyGetPtr(k);
+            const int run = std::min(count - k, kVFCURVE_BLOCK_KEYS - k % kVFCURVE_BLOCK_KEYS);
+            bool finite = true;
+            for (int q = 0; q < run; ++q)
+                finite &= std::isfinite(key[q].GetValue());
+            if (!finite)
                 return;
+            k += run;
         }
     }
     VFCurve* curves[3] = {rotation[0], rotation[1], rotation[2]};
@@ -80,47 +88,87 @@ void VMotionCurveFilter::ApplyChecked(VFCurve* const curves[6], int count, const
     for (int i = 0; i < 6; ++i) {
         if (curves[i] == nullptr)
             continue;
-        if (curves[i]->KeyGetCount() == count)
+        if (curves[i]->KeyGetCount() == count) {
             reducer.ApplyKeepingRemoved(*curves[i], removed[i]);
-        else
+            // A curve that still gives every value its keys held (a channel
+            // holding still) has nothing a check could want back: its keys
+            // go at once, and their storage with them.
+            if (removed[i].Changed().empty())
+                removed[i].Release();
+        } else {
             reducer.Apply(*curves[i]);
+        }
     }
+    // Only the frames where a curve may now give another value than its key
+    // held are checked: at every other frame the curves give the values the
+    // keys held, which no key put back could mend.
+    std::vector<int> frames;
     std::vector<int> moved;
+    // The frames checked in this round and the one before, in order: after
+    // keys went back, a frame where the curves give the same values as then
+    // has the same answer.
+    struct Checked
+    {
+        int frame;
+        bool within;
+        // The curves' values, which are single precision.
+        float values[6];
+    };
+    std::vector<Checked> checked;
+    std::vector<Checked> before;
     for (int round = 0; round <= kMendingRounds; ++round) {
+        frames.clear();
+        size_t changed = 0;
+        for (const VFCurveRemovedKeys& keys : removed)
+            changed += keys.Changed().size();
+        frames.reserve(changed);
+        for (const VFCurveRemovedKeys& keys : removed)
+            frames.insert(frames.end(), keys.Changed().begin(), keys.Changed().end());
+        if (frames.empty())
+            return;
+        std::sort(frames.begin(), frames.end());
+        frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
         moved.clear();
+        before.swap(checked);
+        checked.clear();
+        checked.reserve(frames.size());
+        size_t earlier = 0;
+        VFCurveRemovedKeys::Walk walks[6];
         int last[6] = {0, 0, 0, 0, 0, 0};
-        // The last frame checked: a frame of the same values that the curves
-        // give the same values too has the same answer (a joint holding
-        // still), without working it out again.
-        bool cached = false;
-        int cachedFrame = 0;
-        double cachedValues[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-        bool cachedWithin = false;
-        for (int j = 0; j < count; ++j) {
-            // A frame whose keys are all there cannot be mended.
-            bool missing = false;
-            for (int i = 0; i < 6 && !missing; ++i)
-                missing = removed[i].IsRemoved(j);
-            if (!missing)
+        for (const int j : frames) {
+            if (j < 0 || j >= count)
                 continue;
             const VTime time = timeOf(j);
-            double values[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+            Checked frame = {j, false, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}};
             for (int i = 0; i < 6; ++i) {
-                if (curves[i] != nullptr)
-                    values[i] = curves[i]->Evaluate(time, &last[i]);
+                if (removed[i].IsHolding())
+                    frame.values[i] = removed[i].ValueAt(j, time, walks[i]);
+                else if (curves[i] != nullptr)
+                    frame.values[i] = curves[i]->Evaluate(time, &last[i]);
             }
-            bool within = false;
-            if (cached && same && std::memcmp(values, cachedValues, sizeof(values)) == 0 && same(cachedFrame, j)) {
-                within = cachedWithin;
+            while (earlier < before.size() && before[earlier].frame < j)
+                ++earlier;
+            // The same values at this frame in the round before, or at the
+            // frame checked last where the file holds the same values too
+            // (a joint holding still): the same answer, not worked out again.
+            const Checked* known = nullptr;
+            if (earlier < before.size() && before[earlier].frame == j &&
+                std::memcmp(before[earlier].values, frame.values, sizeof(frame.values)) == 0)
+                known = &before[earlier];
+            else if (!checked.empty() && same &&
+                     std::memcmp(checked.back().values, frame.values, sizeof(frame.values)) == 0 &&
+                     same(checked.back().frame, j))
+                known = &checked.back();
+            if (known != nullptr) {
+                frame.within = known->within;
             } else {
-                within = check(j, values, values + 3, tolerance);
-                cached = true;
-                cachedFrame = j;
-                std::memcpy(cachedValues, values, sizeof(values));
-                cachedWithin = within;
+                const double values[6] = {frame.values[0], frame.values[1], frame.values[2],
+                                          frame.values[3], frame.values[4], frame.values[5]};
+                frame.within = check(j, values, values + 3, tolerance);
             }
-            if (!within)
+            if (!frame.within)
                 moved.push_back(j);
+            checked.push_back(frame);
         }
         if (moved.empty())
             return;
@@ -149,31 +197,6 @@ void VMotionCurveFilter::Apply(VFCurve* const curves[6], const VTime* times, int
                                const SameFrames& same)
 {
     ApplyChecked(curves, count, [times](int j) { return times[j]; }, check, same);
-}
-void VMotionCurveFilter::Multiply(double a[3][3], const double b[3][3])
-{
-    double result[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            result[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            a[i][j] = result[i][j];
-}
-
-void VMotionCurveFilter::AxisRotation(int axis, double degrees, double m[3][3])
-{
-    const double c = std::cos(degrees * vmath::kDegToRad);
-    const double s = std::sin(degrees * vmath::kDegToRad);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            m[i][j] = i == j ? 1.0 : 0.0;
-    const int a = (axis + 1) % 3;
-    const int b = (axis + 2) % 3;
-    m[a][a] = c;
-    m[a][b] = -s;
-    m[b][a] = s;
-    m[b][b] = c;
 }
 
 void VMotionCurveFilter::SceneRotation(const double angles[3], double r[3][3])

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
 
+#include "base/math/VmKernels.h"
 #include "base/time/VTime.h"
 
 class VFCurve;
@@ -34,6 +36,9 @@ public:
     // put back, and all of them when a few rounds do not mend every frame.
     // A file whose channels are another rotation order than the scene's
     // thus keeps, in its own channels, every value within the tolerance.
+    // The check is asked only at frames where a curve may give another value
+    // than its key held; a curve that gives all of them exactly keeps its
+    // reduction.
     static void Apply(VFCurve* const curves[6], VTime start, VTime period, int count, const FrameCheck& check,
                       const SameFrames& same = SameFrames());
     // The same for curves keyed at the given times, in increasing order
@@ -76,9 +81,32 @@ public:
     // R(order[1]) * R(order[2]), the middle angle within ±90°.
     static void MatrixAngles(const double rotation[3][3], const int order[3], double angles[3]);
     // Products of rotations acting on column vectors: a = a * b, and the
-    // rotation about one axis (0 X, 1 Y, 2 Z) by degrees.
-    static void Multiply(double a[3][3], const double b[3][3]);
-    static void AxisRotation(int axis, double degrees, double rotation[3][3]);
+    // rotation about one axis (0 X, 1 Y, 2 Z) by degrees. Inline: the readers
+    // compose them for every frame of every joint.
+    static void Multiply(double a[3][3], const double b[3][3])
+    {
+        double result[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                result[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                a[i][j] = result[i][j];
+    }
+    static void AxisRotation(int axis, double degrees, double rotation[3][3])
+    {
+        const double c = std::cos(degrees * vmath::kDegToRad);
+        const double s = std::sin(degrees * vmath::kDegToRad);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                rotation[i][j] = i == j ? 1.0 : 0.0;
+        const int a = (axis + 1) % 3;
+        const int b = (axis + 2) % 3;
+        rotation[a][a] = c;
+        rotation[a][b] = -s;
+        rotation[b][a] = s;
+        rotation[b][b] = c;
+    }
 
 private:
     template <typename TimeOf>

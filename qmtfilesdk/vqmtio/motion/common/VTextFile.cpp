@@ -28,11 +28,13 @@ bool IsDigit(char c)
 }
 
 // Whether a number may end before c: the same test for every way of reading.
-bool EndsNumber(char c)
+// Anything but an ASCII letter, digit, '.' or '_' ends one (the locale's
+// other letters are not looked up: the files are read the same everywhere).
+inline bool EndsNumber(char c)
 {
-    if (c == ' ' || c == '\0' || c == '\t' || c == '\r' || c == '\n')
-        return true;
-    return !std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_';
+    const unsigned char u = static_cast<unsigned char>(c);
+    const bool letter = (u | 0x20) >= 'a' && (u | 0x20) <= 'z';
+    return !(letter || (u >= '0' && u <= '9') || u == '.' || u == '_');
 }
 
 // The powers of ten that a double holds exactly.

@@ -1,13 +1,16 @@
 #include "animation/filters/VFCurveFilterConstantKeyReducer.h"
+#include "animation/fcurve/VFCurveKeyRemoval.h"
 #include "animation/fcurve/VFCurveRemovedKeys.h"
 #include "FilterTestHelpers.h"
 #include "../fcurve/KeyRunCurves.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -347,21 +350,32 @@ TEST(VFCurveFilterConstantKeyReducer, KeepsTheCurveWhereAKeyShapesIt)
     }
 }
 
+namespace {
+
+// The settings the keys kept for putting back are tried with: the defaults,
+// both ends kept, one key kept with tangents not pure auto counting as flat,
+// and a window of the curve.
+std::vector<ReducerSettings> KeptForPuttingBackSettings()
+{
+    const double open = std::nan("");
+    return {
+        {"defaults", false, false, true, 0.009, open, open},
+        {"keep first and last", true, false, true, 0.009, open, open},
+        {"keep one", false, true, false, 0.009, open, open},
+        {"window", false, false, false, 0.009, 0.2, 0.9},
+    };
+}
+
+} // namespace
+
 // Kept for putting back, the keys a reduction takes out leave the same
 // curve as a plain reduction; any of them put back gives the original keys
 // of every index not removed, byte for byte (the kept keys without the
 // tangents the removal handed over), and all of them the original curve.
 TEST(VFCurveFilterConstantKeyReducer, KeysKeptForPuttingBackComeBackAsTheyWere)
 {
-    const double open = std::nan("");
-    const ReducerSettings settings[] = {
-        {"defaults", false, false, true, 0.009, open, open},
-        {"keep first and last", true, false, true, 0.009, open, open},
-        {"keep one", false, true, false, 0.009, open, open},
-        {"window", false, false, false, 0.009, 0.2, 0.9},
-    };
     int putBack = 0;
-    for (const ReducerSettings& setting : settings) {
+    for (const ReducerSettings& setting : KeptForPuttingBackSettings()) {
         keyruns::ForEachCurve([&](const std::string& name, const std::function<std::unique_ptr<VFCurve>()>& make) {
             SCOPED_TRACE(std::string(setting.name) + ", " + name);
             VFCurveFilterConstantKeyReducer filter;
@@ -419,6 +433,21 @@ TEST(VFCurveFilterConstantKeyReducer, KeysKeptForPuttingBackComeBackAsTheyWere)
         removed.PutBack({0, 2});
         EXPECT_EQ(KeyTimes(still), (std::vector<double>{0.0, 1.0, 2.0}));
     }
+    // A removal given up while an exception passes finishes as a plain one,
+    // holding nothing: keeping the keys would allocate.
+    VFCurve givenUp;
+    AddKeys(givenUp, {{0.0, 1.f}, {1.0, 1.f}, {2.0, 1.f}, {3.0, 5.f}});
+    {
+        VFCurveRemovedKeys removed;
+        try {
+            VFCurveKeyRemoval removal(givenUp, &removed);
+            removal.RemoveRun(1, 1);
+            throw std::runtime_error("given up");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_FALSE(removed.IsHolding());
+        EXPECT_EQ(KeyTimes(givenUp), (std::vector<double>{0.0, 2.0, 3.0}));
+    }
     VFCurve gone;
     AddKeys(gone, {{0.0, 4.f}, {1.0, 4.f}});
     {
@@ -427,4 +456,111 @@ TEST(VFCurveFilterConstantKeyReducer, KeysKeptForPuttingBackComeBackAsTheyWere)
     }
     EXPECT_EQ(gone.KeyGetCount(), 0);
     EXPECT_EQ(gone.GetValue(), 4.0f);
+}
+
+// The keys a reduction takes out say where the curve left may give another
+// value than a key held: at the time of every other removed key it gives
+// the key's value exactly. ValueAt gives at every key's time what the curve
+// gives there. Both hold before and after keys are put back, whatever the
+// kinds of keys and the extrapolation at the ends.
+TEST(VFCurveFilterConstantKeyReducer, KeysTakenOutSayWhereTheCurveMayHaveMoved)
+{
+    const unsigned int ends[] = {kVFCURVE_EXTRAPOLATION_CONST, kVFCURVE_EXTRAPOLATION_REPETITION,
+                                 kVFCURVE_EXTRAPOLATION_KEEP_SLOPE};
+    int same = 0;
+    int changed = 0;
+    for (const ReducerSettings& setting : KeptForPuttingBackSettings()) {
+        for (const unsigned int end : ends) {
+            keyruns::ForEachCurve([&](const std::string& name, const std::function<std::unique_ptr<VFCurve>()>& make) {
+                SCOPED_TRACE(std::string(setting.name) + ", " + name + ", extrapolation " + std::to_string(end));
+                std::unique_ptr<VFCurve> original = make();
+                std::unique_ptr<VFCurve> curve = make();
+                for (VFCurve* c : {original.get(), curve.get()}) {
+                    c->SetPreExtrapolation(end);
+                    c->SetPostExtrapolation(end);
+                }
+                const int count = original->KeyGetCount();
+                VFCurveFilterConstantKeyReducer filter;
+                Configure(filter, setting);
+                VFCurveRemovedKeys removed;
+                filter.ApplyKeepingRemoved(*curve, removed);
+                const auto expectAnswers = [&] {
+                    const std::vector<int>& listed = removed.Changed();
+                    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+                    VFCurveRemovedKeys::Walk walk;
+                    for (int k = 0; k < count; ++k) {
+                        const VTime time = original->KeyGetTime(k);
+                        const float value = curve->Evaluate(time);
+                        const bool isListed = std::binary_search(listed.begin(), listed.end(), k);
+                        if (isListed) {
+                            EXPECT_TRUE(removed.IsRemoved(k)) << "key " << k;
+                            ++changed;
+                        } else if (removed.IsRemoved(k)) {
+                            EXPECT_EQ(value, original->KeyGetValue(k)) << "key " << k;
+                            ++same;
+                        }
+                        if (removed.IsHolding()) {
+                            EXPECT_EQ(removed.ValueAt(k, time, walk), value) << "key " << k;
+                        }
+                    }
+                };
+                expectAnswers();
+                std::vector<int> back;
+                for (int k = 0, n = 0; k < count; ++k) {
+                    if (removed.IsRemoved(k) && n++ % 3 == 0)
+                        back.push_back(k);
+                }
+                removed.PutBack(back);
+                expectAnswers();
+            });
+        }
+    }
+    // Both answers are given: keys held in flat stretches, and keys whose
+    // values the curve left does not give exactly.
+    EXPECT_GT(same, 1000);
+    EXPECT_GT(changed, 1000);
+
+    // Keys of the value of the kept keys on both sides, in a stretch that
+    // bends away from it between them (tangents not flat, weighted or not),
+    // are listed; in a flat one they are not.
+    struct Stretch
+    {
+        const char* name;
+        float rightSlope;
+        unsigned int weights;
+        bool listed;
+    };
+    const Stretch stretches[] = {
+        {"flat", 0.0f, kVFCURVE_WEIGHTED_NONE, false},
+        {"bending", 5.0f, kVFCURVE_WEIGHTED_NONE, true},
+        {"bending, weighted", 5.0f, kVFCURVE_WEIGHTED_ALL, true},
+    };
+    for (const Stretch& stretch : stretches) {
+        SCOPED_TRACE(stretch.name);
+        VFCurve curve;
+        curve.ResizeKeyBuffer(5);
+        curve.KeyModifyBegin();
+        const float values[] = {0.f, 0.f, 0.f, 0.f, 1.f};
+        for (int k = 0; k < 5; ++k) {
+            VTime time;
+            time.SetSecondDouble(k);
+            curve.KeySet(k, time, values[k], kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_USER,
+                         k == 0 ? stretch.rightSlope : 0.0f, 0.0f, k == 0 ? stretch.weights : kVFCURVE_WEIGHTED_NONE,
+                         0.3f, 0.3f);
+        }
+        curve.KeyModifyEnd();
+        VFCurveRemovedKeys removed;
+        {
+            VFCurveKeyRemoval removal(curve, &removed);
+            removal.RemoveRun(1, 2);
+        }
+        ASSERT_EQ(curve.KeyGetCount(), 3);
+        const std::vector<int> listed = stretch.listed ? std::vector<int>{1, 2} : std::vector<int>();
+        EXPECT_EQ(removed.Changed(), listed);
+        for (int k = 1; k <= 2 && !stretch.listed; ++k) {
+            VTime time;
+            time.SetSecondDouble(k);
+            EXPECT_EQ(curve.Evaluate(time), 0.0f) << "key " << k;
+        }
+    }
 }

@@ -164,8 +164,59 @@ TEST(VFCurveFilterUnroll, QualityFactor)
     VgeRVector b(10.0, 0.0, 0.0);
     EXPECT_EQ(unroll.InterpolationQualityFactor(a, a), 100.0);
     EXPECT_NEAR(unroll.InterpolationQualityFactor(a, b), 1.0, 1e-6);
-    EXPECT_EQ(VFCurve_NearestWholeNumber(0.5), 0.0);
-    EXPECT_EQ(VFCurve_NearestWholeNumber(-0.6), -1.0);
+}
+
+// The nearest whole number is the integer part as modf gives it (with the
+// sign of the number, a zero too), moved by one past a half: bit for bit,
+// at the halves, beyond 2^52, for infinities and NaN.
+TEST(VFCurveFilterUnroll, NearestWholeNumberIsModfsIntegerPartMovedPastAHalf)
+{
+    const auto reference = [](double x) {
+        double whole = 0.0;
+        const double fraction = std::modf(x, &whole);
+        if (fraction > 0.5)
+            whole += 1.0;
+        else if (fraction < -0.5)
+            whole -= 1.0;
+        return whole;
+    };
+    const double cases[] = {0.0,
+                            -0.0,
+                            0.5,
+                            -0.5,
+                            0.5000001,
+                            -0.5000001,
+                            0.25,
+                            -0.25,
+                            1.5,
+                            -1.5,
+                            2.75,
+                            -2.75,
+                            -0.6,
+                            359.5,
+                            -720.49,
+                            1e15 + 0.5,
+                            4503599627370495.5,
+                            -4503599627370495.5,
+                            4503599627370496.0,
+                            9007199254740993.0,
+                            1e300,
+                            -1e300,
+                            5e-324,
+                            -5e-324,
+                            HUGE_VAL,
+                            -HUGE_VAL,
+                            std::nan("")};
+    for (const double x : cases) {
+        const double expected = reference(x);
+        const double actual = VFCurve_NearestWholeNumber(x);
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(actual)) << x;
+            continue;
+        }
+        EXPECT_EQ(actual, expected) << x;
+        EXPECT_EQ(std::signbit(actual), std::signbit(expected)) << x;
+    }
 }
 
 TEST(VFCurveFilterGimbleKiller, SmallStepsStayAndLargeOnesGetKeys)
