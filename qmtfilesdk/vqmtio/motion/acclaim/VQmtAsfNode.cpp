@@ -16,6 +16,7 @@
 #include "scene/attributes/VQmtSkeleton.h"
 #include "scene/graph/VQmtNode.h"
 #include "vqmtio/motion/common/VMotionCurveFilter.h"
+#include "vqmtio/motion/common/VMotionFrameKey.h"
 
 namespace {
 
@@ -51,9 +52,7 @@ void KeyCurve(VFCurve* curve, const VSampleSlot* times, const VSampleSlot* value
     curve->ResizeKeyBuffer(static_cast<int>(count));
     curve->KeyModifyBegin();
     for (size_t i = 0; i < count; ++i)
-        curve->KeySet(static_cast<int>(i), VTime(times[i].mTicks), static_cast<float>(values[i].mValue),
-                      kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE,
-                      kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+        VMotionFrameKey(VTime(times[i].mTicks)).Set(curve, static_cast<int>(i), values[i].mValue);
     curve->KeyModifyEnd();
 }
 

@@ -8,45 +8,7 @@
 #include "animation/filters/VFCurveEulerContinuity.h"
 #include "base/math/VmKernels.h"
 #include "vqmtio/motion/common/VMotionCurveFilter.h"
-
-namespace {
-
-void SetCubicAuto(VFCurveKey& key, VTime time, float value)
-{
-    key.Set(time, value, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE,
-            kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
-}
-
-// The key of every frame: cubic with automatic tangents. It is made once,
-// as a new key of a curve is made (cleared, then set), and copied with
-// each frame's time and value.
-const VFCurveKey& CubicAutoPattern()
-{
-    static const VFCurveKey pattern = [] {
-        VFCurveKey key;
-        std::memset(static_cast<void*>(&key), 0, sizeof(key));
-        SetCubicAuto(key, VTime(0), 0.0f);
-        return key;
-    }();
-    return pattern;
-}
-
-// Sets key index of a curve to the frame's key (the pattern at the frame's
-// time) holding value.
-void KeyValue(VFCurve* curve, int index, VFCurveKey& key, double value)
-{
-    if (curve == nullptr)
-        return;
-    key.SetValue(static_cast<float>(value));
-    // A curve takes a copied key only after an earlier time; frames of no
-    // period share one time and are set the long way.
-    if (!curve->KeySet(index, key))
-        curve->KeySet(index, key.GetTime(), static_cast<float>(value), kVFCURVE_INTERPOLATION_CUBIC,
-                      kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE,
-                      kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
-}
-
-} // namespace
+#include "vqmtio/motion/common/VMotionFrameKey.h"
 
 VBVHJoint::VBVHJoint() : mOffset(0.0, 0.0, 0.0, 1.0), mTranslation(0.0, 0.0, 0.0, 1.0) {}
 
@@ -145,16 +107,15 @@ void VBVHJoint::SetFrame(const double* values)
 
 void VBVHJoint::AddFrame(int keyIndex, VTime time)
 {
-    VFCurveKey key = CubicAutoPattern();
-    key.SetTime(time);
+    VMotionFrameKey key(time);
     if (HasPositionChannel()) {
         for (int k = 0; k < 3; ++k)
-            KeyValue(mCurves[k], keyIndex, key, mTranslation[k]);
+            key.Set(mCurves[k], keyIndex, mTranslation[k]);
     }
     if (keyIndex > 0)
         VFCurve_NearestEulerEquivalent(mRotation, mLastRotation, 0);
     for (int k = 0; k < 3; ++k) {
         mLastRotation[k] = mRotation[k];
-        KeyValue(mCurves[3 + k], keyIndex, key, mRotation[k]);
+        key.Set(mCurves[3 + k], keyIndex, mRotation[k]);
     }
 }

@@ -104,18 +104,6 @@ void VMotionCurveFilter::ApplyChecked(VFCurve* const curves[6], int count, const
     // keys held, which no key put back could mend.
     std::vector<int> frames;
     std::vector<int> moved;
-    // The frames checked in this round and the one before, in order: after
-    // keys went back, a frame where the curves give the same values as then
-    // has the same answer.
-    struct Checked
-    {
-        int frame;
-        bool within;
-        // The curves' values, which are single precision.
-        float values[6];
-    };
-    std::vector<Checked> checked;
-    std::vector<Checked> before;
     for (int round = 0; round <= kMendingRounds; ++round) {
         frames.clear();
         size_t changed = 0;
@@ -129,46 +117,38 @@ void VMotionCurveFilter::ApplyChecked(VFCurve* const curves[6], int count, const
         std::sort(frames.begin(), frames.end());
         frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
         moved.clear();
-        before.swap(checked);
-        checked.clear();
-        checked.reserve(frames.size());
-        size_t earlier = 0;
         VFCurveRemovedKeys::Walk walks[6];
         int last[6] = {0, 0, 0, 0, 0, 0};
+        // The last frame checked: a frame of the same values that the curves
+        // give the same values too has the same answer (a joint holding
+        // still), without working it out again.
+        bool cached = false;
+        int cachedFrame = 0;
+        double cachedValues[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        bool cachedWithin = false;
         for (const int j : frames) {
             if (j < 0 || j >= count)
                 continue;
             const VTime time = timeOf(j);
-            Checked frame = {j, false, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}};
+            double values[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
             for (int i = 0; i < 6; ++i) {
                 if (removed[i].IsHolding())
-                    frame.values[i] = removed[i].ValueAt(j, time, walks[i]);
+                    values[i] = removed[i].ValueAt(j, time, walks[i]);
                 else if (curves[i] != nullptr)
-                    frame.values[i] = curves[i]->Evaluate(time, &last[i]);
+                    values[i] = curves[i]->Evaluate(time, &last[i]);
             }
-            while (earlier < before.size() && before[earlier].frame < j)
-                ++earlier;
-            // The same values at this frame in the round before, or at the
-            // frame checked last where the file holds the same values too
-            // (a joint holding still): the same answer, not worked out again.
-            const Checked* known = nullptr;
-            if (earlier < before.size() && before[earlier].frame == j &&
-                std::memcmp(before[earlier].values, frame.values, sizeof(frame.values)) == 0)
-                known = &before[earlier];
-            else if (!checked.empty() && same &&
-                     std::memcmp(checked.back().values, frame.values, sizeof(frame.values)) == 0 &&
-                     same(checked.back().frame, j))
-                known = &checked.back();
-            if (known != nullptr) {
-                frame.within = known->within;
+            bool within = false;
+            if (cached && same && std::memcmp(values, cachedValues, sizeof(values)) == 0 && same(cachedFrame, j)) {
+                within = cachedWithin;
             } else {
-                const double values[6] = {frame.values[0], frame.values[1], frame.values[2],
-                                          frame.values[3], frame.values[4], frame.values[5]};
-                frame.within = check(j, values, values + 3, tolerance);
+                within = check(j, values, values + 3, tolerance);
+                cached = true;
+                cachedFrame = j;
+                std::memcpy(cachedValues, values, sizeof(values));
+                cachedWithin = within;
             }
-            if (!frame.within)
+            if (!within)
                 moved.push_back(j);
-            checked.push_back(frame);
         }
         if (moved.empty())
             return;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "animation/fcurve/VFCurve.h"
+#include "vqmtio/motion/common/VMotionFrameKey.h"
 
 VQmtHtrSegment::VQmtHtrSegment() : mBaseTranslation(0.0, 0.0, 0.0, 1.0)
 {
@@ -39,13 +40,9 @@ void VQmtHtrSegment::StartSampling(int keys)
 void VQmtHtrSegment::AddFrame(int key, VTime time, const VQmtVector4& t, const VQmtVector4& r, const VQmtVector4& s)
 {
     const double values[9] = {t[0], t[1], t[2], r[0], r[1], r[2], s[0], s[1], s[2]};
-    for (int i = 0; i < 9; ++i) {
-        if (mCurves[i] == nullptr)
-            continue;
-        mCurves[i]->KeySet(key, time, static_cast<float>(values[i]), kVFCURVE_INTERPOLATION_CUBIC,
-                           kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE,
-                           kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
-    }
+    VMotionFrameKey frame(time);
+    for (int i = 0; i < 9; ++i)
+        frame.Set(mCurves[i], key, values[i]);
 }
 
 void VQmtHtrSegment::StopSampling()
