@@ -253,14 +253,30 @@ int main(int argc, char** argv)
         constexpr int kWhole = 4;
         std::vector<double> peaks[kWhole], faults[kWhole];
         bool ok = true;
+        // Each round starts its groups of processes with another kind, so
+        // that none always follows the same process (one that freed much
+        // memory leaves the system work that the next one's CPU time shows).
+        struct Child
+        {
+            const char* kind;
+            const char* mode;
+            bench::Reps* reps;
+        };
+        const Child reading[] = {{"ours", "reads", &ours},
+                                 {"previous", "reads", &previous},
+                                 {"unchecked", "reads", &unchecked},
+                                 {"peer", "reads", &theirs}};
+        const Child once[] = {
+            {"ours", "once", &oursOnce}, {"previous", "once", &previousOnce}, {"unchecked", "once", &uncheckedOnce}};
         for (int r = 0; r < reps && ok; ++r) {
-            ok = bench::AddFreshChild({"ours", input.path, expected, "reads"}, ours) &&
-                 bench::AddFreshChild({"previous", input.path, expected, "reads"}, previous) &&
-                 bench::AddFreshChild({"unchecked", input.path, expected, "reads"}, unchecked) &&
-                 bench::AddFreshChild({"peer", input.path, expected, "reads"}, theirs) &&
-                 bench::AddFreshChild({"ours", input.path, expected, "once"}, oursOnce) &&
-                 bench::AddFreshChild({"previous", input.path, expected, "once"}, previousOnce) &&
-                 bench::AddFreshChild({"unchecked", input.path, expected, "once"}, uncheckedOnce);
+            for (int k = 0; k < 4 && ok; ++k) {
+                const Child& child = reading[(k + r) % 4];
+                ok = bench::AddFreshChild({child.kind, input.path, expected, child.mode}, *child.reps);
+            }
+            for (int k = 0; k < 3 && ok; ++k) {
+                const Child& child = once[(k + r) % 3];
+                ok = bench::AddFreshChild({child.kind, input.path, expected, child.mode}, *child.reps);
+            }
             info.push_back(bench::AssimpInfoSeconds(input.path));
             const std::string self = bench::SelfPath();
             const std::vector<std::string> runs[kWhole] = {
@@ -268,7 +284,8 @@ int main(int argc, char** argv)
                 {self, bench::kFreshChild, "previous", input.path, expected, "once"},
                 {self, bench::kFreshChild, "unchecked", input.path, expected, "once"},
                 {"assimp", "info", input.path}};
-            for (int k = 0; k < kWhole; ++k) {
+            for (int n = 0; n < kWhole; ++n) {
+                const int k = (n + r) % kWhole;
                 const bench::ChildUsage used = bench::RunQuietly(runs[k]);
                 peaks[k].push_back(double(used.peakKb));
                 faults[k].push_back(double(used.minorFaults));
@@ -307,8 +324,7 @@ int main(int argc, char** argv)
         const double theirInfo = infoRan ? bench::PrintReps("`assimp info` process", info, frames, 1e6, "us") : -1.0;
         if (!infoRan)
             std::printf("  `assimp info` did not run\n");
-        const char* const whose[kWhole] = {"our process", "previous reducer's", "unchecked reducer's",
-                                           "`assimp info`"};
+        const char* const whose[kWhole] = {"our process", "previous reducer's", "unchecked reducer's", "`assimp info`"};
         for (int k = 0; k < kWhole; ++k) {
             const std::string peak = std::string(whose[k]) + ": peak MB";
             const std::string pages = std::string(whose[k]) + ": minor faults";
