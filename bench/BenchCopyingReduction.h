@@ -16,7 +16,6 @@
 #include "vqmtio/motion/common/VMotionCurveFilter.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -82,13 +81,7 @@ inline void CopyingCheckedReduction(VFCurve* const curves[6], int count, const s
     for (int round = 0; round <= kCopyingMendingRounds; ++round) {
         moved.clear();
         int last[6] = {0, 0, 0, 0, 0, 0};
-        // The last frame checked: a frame of the same values that the curves
-        // give the same values too has the same answer (a joint holding
-        // still), without working it out again.
-        bool cached = false;
-        int cachedFrame = 0;
-        double cachedValues[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-        bool cachedWithin = false;
+        VMotionCurveFilter::RepeatedCheck asked(check, same, tolerance);
         for (int j = 0; j < count; ++j) {
             // A frame whose keys are all there cannot be mended.
             bool missing = false;
@@ -102,17 +95,7 @@ inline void CopyingCheckedReduction(VFCurve* const curves[6], int count, const s
                 if (curves[i] != nullptr)
                     values[i] = curves[i]->Evaluate(time, &last[i]);
             }
-            bool within = false;
-            if (cached && same && std::memcmp(values, cachedValues, sizeof(values)) == 0 && same(cachedFrame, j)) {
-                within = cachedWithin;
-            } else {
-                within = check(j, values, values + 3, tolerance);
-                cached = true;
-                cachedFrame = j;
-                std::memcpy(cachedValues, values, sizeof(values));
-                cachedWithin = within;
-            }
-            if (!within)
+            if (!asked.Within(j, values))
                 moved.push_back(j);
         }
         if (moved.empty())

@@ -119,13 +119,7 @@ void VMotionCurveFilter::ApplyChecked(VFCurve* const curves[6], int count, const
         moved.clear();
         VFCurveRemovedKeys::Walk walks[6];
         int last[6] = {0, 0, 0, 0, 0, 0};
-        // The last frame checked: a frame of the same values that the curves
-        // give the same values too has the same answer (a joint holding
-        // still), without working it out again.
-        bool cached = false;
-        int cachedFrame = 0;
-        double cachedValues[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-        bool cachedWithin = false;
+        RepeatedCheck asked(check, same, tolerance);
         for (const int j : frames) {
             if (j < 0 || j >= count)
                 continue;
@@ -137,17 +131,7 @@ void VMotionCurveFilter::ApplyChecked(VFCurve* const curves[6], int count, const
                 else if (curves[i] != nullptr)
                     values[i] = curves[i]->Evaluate(time, &last[i]);
             }
-            bool within = false;
-            if (cached && same && std::memcmp(values, cachedValues, sizeof(values)) == 0 && same(cachedFrame, j)) {
-                within = cachedWithin;
-            } else {
-                within = check(j, values, values + 3, tolerance);
-                cached = true;
-                cachedFrame = j;
-                std::memcpy(cachedValues, values, sizeof(values));
-                cachedWithin = within;
-            }
-            if (!within)
+            if (!asked.Within(j, values))
                 moved.push_back(j);
         }
         if (moved.empty())
@@ -160,6 +144,17 @@ void VMotionCurveFilter::ApplyChecked(VFCurve* const curves[6], int count, const
     // Still moved: every key goes back.
     for (VFCurveRemovedKeys& keys : removed)
         keys.PutBackAll();
+}
+
+bool VMotionCurveFilter::RepeatedCheck::Within(int frame, const double values[6])
+{
+    if (mAsked && mSame && std::memcmp(values, mValues, sizeof(mValues)) == 0 && mSame(mFrame, frame))
+        return mWithin;
+    mWithin = mCheck(frame, values, values + 3, mTolerance);
+    mAsked = true;
+    mFrame = frame;
+    std::memcpy(mValues, values, sizeof(mValues));
+    return mWithin;
 }
 
 void VMotionCurveFilter::SetCheckedReduction(CheckedReduction reduction)

@@ -46,6 +46,31 @@ public:
     static void Apply(VFCurve* const curves[6], const VTime* times, int count, const FrameCheck& check,
                       const SameFrames& same = SameFrames());
 
+    // The check asked of frames in increasing order: a frame where the
+    // curves give the values they gave at the frame asked last, and where
+    // the file holds the same values too (a joint holding still), takes that
+    // frame's answer without the check worked out again.
+    class RepeatedCheck
+    {
+    public:
+        RepeatedCheck(const FrameCheck& check, const SameFrames& same, double tolerance)
+            : mCheck(check), mSame(same), mTolerance(tolerance)
+        {
+        }
+        // Whether the values the curves give at the frame (translation X, Y,
+        // Z, rotation X, Y, Z) are within the check.
+        bool Within(int frame, const double values[6]);
+
+    private:
+        const FrameCheck& mCheck;
+        const SameFrames& mSame;
+        double mTolerance;
+        bool mAsked = false;
+        int mFrame = 0;
+        double mValues[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        bool mWithin = false;
+    };
+
     // The reduction of curves keyed once a frame with its check (what the
     // checked forms of Apply do after nothing), as a function of its own:
     // the frame times given by timeOf.
