@@ -71,7 +71,13 @@ void SetControlPoints(VFCurve& curve, int key, const double* in, const double* o
     const int count = curve.KeyGetCount();
     const double time = curve.KeyGetTime(key).GetSecondDouble();
     const double value = curve.KeyGetValue(key);
-    auto weight = [](double share) { return static_cast<float>(std::min(0.99, std::max(0.0001, share))); };
+    // A curve holds a weight in steps of 1/kVFCURVE_WEIGHT_DIVIDER, the
+    // step below the value given: the share is given half a step above the
+    // step nearest it, so that a weight written comes back as it was.
+    auto weight = [](double share) {
+        const double steps = std::round(std::min(0.99, std::max(0.0001, share)) * kVFCURVE_WEIGHT_DIVIDER);
+        return static_cast<float>((steps + 0.5) / kVFCURVE_WEIGHT_DIVIDER);
+    };
     const float third = 1.0f / 3.0f;
     auto isThird = [](double reach, double span) {
         return std::fabs(reach - span / 3.0) <= 1.5e-6 + 1e-6 * span;
