@@ -352,7 +352,7 @@ std::string VQmtWriterCollada::SamplerOf(xmlNode* shading, const std::string& im
     // of the image: the pair stands once per image in the effect's
     // profile, before its technique.
     const std::string surface = image + "-surface", sampler = SamplerSid(image);
-    xmlNode* technique = shading->parent;
+    xmlNode* technique = shading != nullptr ? shading->parent : nullptr;
     xmlNode* profile = technique != nullptr ? technique->parent : nullptr;
     if (profile == nullptr)
         return sampler;

@@ -407,11 +407,15 @@ TEST_F(ColladaStandardForms, NamesStandAsWrittenWhereIdsCannotHoldThem)
     SetKeys(Curve(spine->LclRotation, "Z"), {{0.0, 5.0f, 0.0f, 0.0f, 0.0f, 0.0f}, {1.0, 9.0f, 0.0f, 0.0f, 0.0f, 0.0f}});
     VQmtNode* other = VQmtNode::Create(scene, "mixamorig_Spine");
     scene->GetRootNode()->AddChild(other);
+    // Two nodes of one name have two ids and the name.
+    for (int i = 0; i < 2; ++i)
+        scene->GetRootNode()->AddChild(VQmtNode::Create(scene, "twin"));
     std::string text = Write("names.dae");
     for (const char* part : {"<node id=\"mixamorig_Hips\" name=\"mixamorig:Hips\">",
                              "<node id=\"mixamorig_Spine\" name=\"mixamorig:Spine\">",
                              "target=\"mixamorig_Hips/translate.X\"", "target=\"mixamorig_Spine/rotateZ.ANGLE\"",
                              "<node id=\"mixamorig_Spine_1\" name=\"mixamorig_Spine\"/>",
+                             "<node id=\"twin\" name=\"twin\"/>", "<node id=\"twin_1\" name=\"twin\"/>",
                              "<material id=\"lib_skin\" name=\"lib:skin\">"})
         EXPECT_TRUE(Has(text, part)) << part << "\n" << text;
     for (const std::string& warning : warnings)
@@ -420,6 +424,14 @@ TEST_F(ColladaStandardForms, NamesStandAsWrittenWhereIdsCannotHoldThem)
     for (const char* name : {"mixamorig:Hips", "mixamorig:Spine", "mixamorig_Spine"})
         EXPECT_NE(Find(name), nullptr) << name << "\n" << messages;
     EXPECT_EQ(messages.find("unknown"), std::string::npos) << messages;
+    // The reader's names are unique: the second twin is renamed so.
+    std::vector<std::string> twins;
+    for (int i = 0; i < scene->GetRootNode()->GetChildCount(); ++i)
+        if (std::string(scene->GetRootNode()->GetChild(i)->GetName()).compare(0, 4, "twin") == 0)
+            twins.push_back(scene->GetRootNode()->GetChild(i)->GetName());
+    ASSERT_EQ(twins.size(), 2u);
+    EXPECT_EQ(twins[0], "twin");
+    EXPECT_NE(twins[1], "twin");
     VQmtNode* readHips = Find("mixamorig:Hips");
     ASSERT_TRUE(readHips != nullptr && readHips->GetMaterialCount() == 1);
     EXPECT_STREQ(readHips->GetMaterial(0)->GetName(), "lib:skin");
