@@ -445,9 +445,15 @@ void VQmtFileBiovision::KeyFrames(const char* takeName, const Values& values, in
     }
 }
 
-void VQmtFileBiovision::PrintJointBegin(const char* name, bool isRoot, VQmtVector4 offset, int indent,
+int VQmtFileBiovision::Indent(int level)
+{
+    return level < 0 ? 0 : level < kMaxIndent ? level : kMaxIndent;
+}
+
+void VQmtFileBiovision::PrintJointBegin(const char* name, bool isRoot, VQmtVector4 offset, int level,
                                         bool rotationsOnly)
 {
+    const int indent = Indent(level);
     if (isRoot)
         Print(indent, "%s\n", "HIERARCHY");
     Print(indent, "%s %s\n", isRoot ? "ROOT" : "JOINT", name);
@@ -461,8 +467,9 @@ void VQmtFileBiovision::PrintJointBegin(const char* name, bool isRoot, VQmtVecto
         Print(indent + 1, "%s 3 %s %s %s\n", "CHANNELS", "Zrotation", "Xrotation", "Yrotation");
 }
 
-void VQmtFileBiovision::PrintJointEndSite(VQmtVector4 offset, int indent)
+void VQmtFileBiovision::PrintJointEndSite(VQmtVector4 offset, int level)
 {
+    const int indent = Indent(level);
     Print(indent, "%s\n", "End Site");
     Print(indent, "%s\n", "{");
     Print(indent + 1, "%s %.9g %.9g %.9g\n", "OFFSET", WrittenOffset(offset[0]), WrittenOffset(offset[1]),
@@ -470,9 +477,9 @@ void VQmtFileBiovision::PrintJointEndSite(VQmtVector4 offset, int indent)
     Print(indent, "%s\n", "}");
 }
 
-void VQmtFileBiovision::PrintJointEnd(int indent)
+void VQmtFileBiovision::PrintJointEnd(int level)
 {
-    Print(indent, "%s\n", "}");
+    Print(Indent(level), "%s\n", "}");
 }
 
 void VQmtFileBiovision::PrintMotionHeader(int frameCount, double frameTime)

@@ -25,8 +25,14 @@ public:
     // distance among them: "" when no joint moved. `kind` names the files
     // ("BVH", "AMC").
     std::string Warning(const char* kind) const;
+    // The same for rotations left out (distances in degrees): one warning
+    // naming every joint whose bone cannot turn as the scene turns it.
+    std::string RotationWarning(const char* kind) const;
 
 private:
+    // The joints' names, quoted and listed, and the largest distance.
+    std::string Names(double& largest) const;
+
     struct Joint
     {
         const VQmtNode* mNode;

@@ -582,10 +582,11 @@ void VQmtFileMotionAnalysisHtr::SetLimitsEnd(VQmtHtrSegment* segment, VQmtNode* 
     limits.SetAuto(VQmtLimitsUtilities::eTranslation, false);
     limits.SetAuto(VQmtLimitsUtilities::eRotation, false);
     limits.SetEnable(VQmtLimitsUtilities::eTranslation, true);
-    // The end site lies at the bone's length along the bone-length axis; a
-    // file without a usable length gives one unit.
+    // The end site lies at the bone's length along the bone-length axis (a
+    // length of 0 puts it at the joint); a file without a usable length
+    // gives one unit.
     const double length =
-        segment->mBoneLength > 0.0 && std::isfinite(segment->mBoneLength) ? segment->mBoneLength : 1.0;
+        segment->mBoneLength >= 0.0 && std::isfinite(segment->mBoneLength) ? segment->mBoneLength : 1.0;
     VQmtVector4 offset(0.0, 0.0, 0.0, 1.0);
     offset[mBoneLengthAxis] = length;
     end->SetDefaultT(offset);
@@ -867,7 +868,7 @@ bool VQmtFileMotionAnalysisHtr::MinimizeRotationOffset(VQmtNode* node, const VQm
 
 // ---- Writing -----------------------------------------------------------------------------------
 
-void VQmtFileMotionAnalysisHtr::PrintHeader(int segments, int frames, double rate)
+void VQmtFileMotionAnalysisHtr::PrintHeader(int segments, int frames, double rate, int boneLengthAxis)
 {
     Print(0, "[Header]\n");
     Print(0, "FileType HTR\n");
@@ -881,7 +882,7 @@ void VQmtFileMotionAnalysisHtr::PrintHeader(int segments, int frames, double rat
     Print(0, "CalibrationUnits mm\n");
     Print(0, "RotationUnits Degrees\n");
     Print(0, "GlobalAxisofGravity Y\n");
-    Print(0, "BoneLengthAxis Y\n");
+    Print(0, "BoneLengthAxis %s\n", boneLengthAxis == 0 ? "X" : boneLengthAxis == 2 ? "Z" : "Y");
     Print(0, "ScaleFactor 1.0\n");
 }
 
