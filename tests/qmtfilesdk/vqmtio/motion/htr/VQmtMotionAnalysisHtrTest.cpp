@@ -9,6 +9,7 @@
 #include "animation/fcurve/VFCurve.h"
 #include "base/core/VLibEnvironment.h"
 #include "object/VQmtSdkManager.h"
+#include "scene/attributes/VQmtSkeleton.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
@@ -17,6 +18,7 @@
 #include "vqmtio/motion/common/VMotionOptions.h"
 #include "vqmtio/motion/htr/VQmtFileMotionAnalysisHtr.h"
 #include "vqmtio/motion/bvh/VQmtReaderBiovision.h"
+#include "vqmtio/motion/bvh/VQmtWriterBiovision.h"
 #include "vqmtio/motion/htr/VQmtReaderMotionAnalysisHtr.h"
 #include "vqmtio/motion/htr/VQmtWriterMotionAnalysisHtr.h"
 
@@ -27,6 +29,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -798,4 +801,62 @@ TEST_F(Htr, EndSitesComeBackWhereTheBvhFileHasThem)
         }
         first->Destroy();
     }
+}
+
+namespace {
+// Runs work on a thread whose stack is stackBytes: a walk that recursed a
+// level a node would overflow it on a deep chain.
+void OnSmallStack(size_t stackBytes, const std::function<void()>& work)
+{
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, stackBytes);
+    pthread_t thread;
+    auto run = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+} // namespace
+
+// A chain of 16,000 joints is written as HTR and as BVH on a 256 KB stack:
+// neither writer walks it a level a call, and each file holds the deepest
+// joint.
+TEST_F(Htr, ChainsOfSixteenThousandJointsAreWrittenOnASmallStack)
+{
+    const int depth = 16000;
+    VQmtNode* above = scene->GetRootNode();
+    for (int i = 0; i < depth; ++i) {
+        VQmtNode* joint = VQmtNode::Create(scene, ("j" + std::to_string(i)).c_str());
+        VQmtSkeleton* skeleton = VQmtSkeleton::Create(scene, "");
+        skeleton->SetSkeletonType(VQmtSkeleton::eLimbNode);
+        joint->SetNodeAttribute(skeleton);
+        joint->SetDefaultT(VQmtVector4(0.0, 1.0, 0.0, 1.0));
+        above->AddChild(joint);
+        above = joint;
+    }
+    Find("j0")->SetSelected(true);
+    bool htr = false;
+    bool bvh = false;
+    OnSmallStack(256 * 1024, [&] {
+        htr = Write(Path("deep.htr"), 2, 30.0);
+        VQmtWriterBiovision writer(*manager);
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        VMotionOptions::SetInt(*options, "FRAME COUNT", 2);
+        static_cast<VQmtStreamOptionsMotionWriter*>(options)->SetTimeMode(VTime::eModeDefault, 30.0);
+        bvh = writer.FileCreate(Path("deep.bvh").c_str()) && writer.Write(scene, options);
+        writer.FileClose();
+        options->Destroy();
+    });
+    ASSERT_TRUE(htr);
+    ASSERT_TRUE(bvh);
+    const std::string deepest = "j" + std::to_string(depth - 1);
+    EXPECT_NE(Load(Path("deep.htr")).find("[" + deepest + "]\n"), std::string::npos);
+    const std::string written = Load(Path("deep.bvh"));
+    EXPECT_NE(written.find("JOINT " + deepest + "\n"), std::string::npos);
+    // The indent is bounded: the hierarchy grows with the joints alone.
+    EXPECT_LT(written.size(), size_t(depth) * 1000);
 }
