@@ -1,8 +1,9 @@
-// Our Collada writer writes each position once and indexes the normals and
-// texture coordinates on their own. pycollada and assimp read every corner
-// of such a file as the OBJ it came from gives it: its position, its
-// texture coordinate and the normal of its face (the OBJ has no normals;
-// our reader gives each face its own).
+// Our Collada writer writes each control point of the scene as a position
+// of its own (our OBJ reader gives each face its own points, with its own
+// normal, as the OBJ has none) and indexes the normals and texture
+// coordinates on their own. pycollada and assimp read every corner of such
+// a file as the OBJ it came from gives it: its position, its texture
+// coordinate and the normal of its face.
 
 #include "PeerPrograms.h"
 #include "base/math/VQmtSystemUnit.h"
@@ -110,8 +111,8 @@ protected:
 TEST_F(ColladaWeldedPositionsInterop, PeersReadEveryCornerAsTheObjGivesIt)
 {
     ASSERT_TRUE(HaveProgram("assimp")) << "the program \"assimp\" is missing: install the package assimp-utils";
-    // A 3 x 3 grid of 9 positions, and a cube with a texture coordinate per
-    // corner of each face.
+    // A 3 x 3 grid of 9 positions (16 points, 4 per face), and a cube with a
+    // texture coordinate per corner of each face (24 points).
     const struct
     {
         const char* name;
@@ -122,13 +123,13 @@ TEST_F(ColladaWeldedPositionsInterop, PeersReadEveryCornerAsTheObjGivesIt)
          "v 0 0 0\nv 1 0 0\nv 2 0 0\nv 0 1 0\nv 1 1 0\nv 2 1 0\nv 0 2 0\nv 1 2 0\nv 2 2 0\n"
          "vt 0 0\nvt 0.5 0\nvt 1 0\nvt 0 0.5\nvt 0.5 0.5\nvt 1 0.5\nvt 0 1\nvt 0.5 1\nvt 1 1\n"
          "f 1/1 2/2 5/5 4/4\nf 2/2 3/3 6/6 5/5\nf 4/4 5/5 8/8 7/7\nf 5/5 6/6 9/9 8/8\n",
-         9},
+         16},
         {"cube",
          "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
          "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
          "f 1/1 4/2 3/3 2/4\nf 5/1 6/2 7/3 8/4\nf 1/1 2/2 6/3 5/4\nf 2/1 3/2 7/3 6/4\nf 3/1 4/2 8/3 7/4\n"
          "f 4/1 1/2 5/3 8/4\n",
-         8},
+         24},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

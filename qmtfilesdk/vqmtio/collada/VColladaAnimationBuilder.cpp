@@ -63,42 +63,68 @@ std::string Mid(const std::string& text, long long start, long long n)
 // Sets a key's slopes and weights from the Bezier control points before
 // and after it (time in seconds, value; null for none): each slope runs from
 // the key to its control point, each weight is the control point's share
-// of the segment's time.
+// of the segment's time. A control point a third of the way, within what
+// numbers of six decimals hold (the key times and the point's time each
+// rounded), is the default weight, its slope taken over that third.
 void SetControlPoints(VFCurve& curve, int key, const double* in, const double* out)
 {
     const int count = curve.KeyGetCount();
     const double time = curve.KeyGetTime(key).GetSecondDouble();
     const double value = curve.KeyGetValue(key);
-    auto weight = [](double share) { return static_cast<float>(std::min(0.99, std::max(0.0001, share))); };
+    // A curve holds a weight in steps of 1/kVFCURVE_WEIGHT_DIVIDER, the
+    // step below the value given: the share is given half a step above the
+    // step nearest it, so that a weight written comes back as it was.
+    auto weight = [](double share) {
+        const double steps = std::round(std::min(0.99, std::max(0.0001, share)) * kVFCURVE_WEIGHT_DIVIDER);
+        return static_cast<float>((steps + 0.5) / kVFCURVE_WEIGHT_DIVIDER);
+    };
     const float third = 1.0f / 3.0f;
-    double left = 0.0;
+    auto isThird = [](double reach, double span) {
+        return std::fabs(reach - span / 3.0) <= 1.5e-6 + 1e-6 * span;
+    };
+    double left = 0.0, leftReach = 0.0;
     bool hasLeft = false;
     if (in != nullptr && key >= 1) {
         const double span = time - curve.KeyGetTime(key - 1).GetSecondDouble();
-        const double reach = time - in[0];
+        double reach = time - in[0];
         if (span > 0.0 && reach > 0.0) {
-            const float w = weight(reach / span);
-            if (std::fabs(w - third) > 1e-6f) {
-                curve.KeySetLeftTangeantWeightedMode(key, true);
-                curve.KeySetLeftTangeantWeight(key, w);
+            if (isThird(reach, span)) {
+                reach = span / 3.0;
+            } else {
+                const float w = weight(reach / span);
+                if (std::fabs(w - third) > 1e-6f) {
+                    curve.KeySetLeftTangeantWeightedMode(key, true);
+                    curve.KeySetLeftTangeantWeight(key, w);
+                }
             }
             left = (value - in[1]) / reach;
+            leftReach = reach;
             curve.KeySetLeftDerivative(key, static_cast<float>(left));
             hasLeft = true;
         }
     }
     if (out != nullptr && key + 1 < count) {
         const double span = curve.KeyGetTime(key + 1).GetSecondDouble() - time;
-        const double reach = out[0] - time;
+        double reach = out[0] - time;
         if (span > 0.0 && reach > 0.0) {
-            const float w = weight(reach / span);
-            if (std::fabs(w - third) > 1e-6f) {
-                curve.KeySetRightTangeantWeightedMode(key, true);
-                curve.KeySetRightTangeantWeight(key, w);
+            if (isThird(reach, span)) {
+                reach = span / 3.0;
+            } else {
+                const float w = weight(reach / span);
+                if (std::fabs(w - third) > 1e-6f) {
+                    curve.KeySetRightTangeantWeightedMode(key, true);
+                    curve.KeySetRightTangeantWeight(key, w);
+                }
             }
             const double right = (out[1] - value) / reach;
             curve.KeySetRightDerivative(key, static_cast<float>(right));
-            if (hasLeft && static_cast<float>(right) != static_cast<float>(left))
+            // The slopes of one smooth tangent differ by what the rounding
+            // of the three values (six decimals, the key's at single
+            // precision) explains; more is a broken tangent.
+            const double rounding = 1e-6 + std::fabs(value) * 1.2e-7;
+            const double slack = rounding * (1.0 / leftReach + 1.0 / reach) +
+                                 1.2e-7 * std::max(std::fabs(left), std::fabs(right));
+            if (hasLeft && static_cast<float>(right) != static_cast<float>(left) && std::fabs(right - left) > slack)
                 curve.KeySetBreak(key, true);
         }
     }
@@ -227,7 +253,8 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
     }
 
     std::vector<CurveBinding> bindings;
-    bool percent = false;
+    // What the file's values are multiplied by: a percentage, a negated angle.
+    double valueScale = 1.0;
     bool matrix = false;
     if (shapeMode) {
         const char* cursor = member.c_str();
@@ -255,7 +282,7 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
             if (shared)
                 binding.mSharedTarget = index;
             bindings.push_back(binding);
-            percent = true;
+            valueScale = 100.0;
         }
     } else {
         // An element addressed by indices: "node/rotateZ(3)", "node/translate(0)", "node/matrix(1)(2)".
@@ -351,7 +378,7 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
                     Warning("unknown target in animation channel: " + member);
             } else if (kind.mKind == "intensity") {
                 bindings.push_back(CurveBinding{light, light != nullptr ? "Intensity" : "", -1, nullptr});
-                percent = true;
+                valueScale = 100.0;
             } else if (kind.mKind == "falloff_angle") {
                 bindings.push_back(CurveBinding{light, light != nullptr ? "Cone angle" : "", -1, nullptr});
             } else if (kind.mKind == "roll") {
@@ -360,6 +387,8 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
                     Warning("unknown target in animation channel: " + member);
                 else
                     bindings.push_back(CurveBinding{camera, camera != nullptr ? "Roll" : "", -1, nullptr});
+                if (kind.mIndex == 1)
+                    valueScale = -1.0;
             } else if (kind.mKind == "xfov" || kind.mKind == "yfov") {
                 // A camera given both fields of view keeps them apart.
                 const VQmtCamera* lens = node->GetCamera();
@@ -401,14 +430,14 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
     };
     const bool inPoints = planar(inTangent, sampler.mInTangentStride);
     const bool outPoints = planar(outTangent, sampler.mOutTangentStride);
-    if (percent) {
+    if (valueScale != 1.0) {
         for (double& value : output)
-            value *= 100.0;
+            value *= valueScale;
         // The times of control points stay as they are.
         for (size_t k = inPoints ? 1 : 0; k < inTangent.size(); k += inPoints ? 2 : 1)
-            inTangent[k] *= 100.0;
+            inTangent[k] *= valueScale;
         for (size_t k = outPoints ? 1 : 0; k < outTangent.size(); k += outPoints ? 2 : 1)
-            outTangent[k] *= 100.0;
+            outTangent[k] *= valueScale;
     }
     const size_t outputCount = matrix ? output.size() / 16 : output.size();
     const size_t interpolations = sampler.mInterpolation.size();

@@ -29,6 +29,8 @@ struct VColladaAsset
     bool mHasTitle = false, mHasSubject = false, mHasAuthor = false, mHasKeywords = false, mHasRevision = false,
          mHasComment = false;
     std::string mTitle, mSubject, mAuthor, mKeywords, mRevision, mComment;
+    // The contributors' "authoring_tool" texts, one a line.
+    std::string mAuthoringTools;
 };
 
 // "image": its "init_from" path as given (file:/// kept as an absolute path).
@@ -59,6 +61,11 @@ struct VColladaEffectParameter
     std::string mName;
     bool mHasColor = false;
     double mColor[3] = {1.0, 1.0, 1.0};
+    double mAlpha = 1.0;
+    // The "opaque" mode of a "transparent" ("A_ONE", "RGB_ZERO"; empty when
+    // not written), and whether it holds a texture.
+    std::string mOpaque;
+    bool mHasTexture = false;
     bool mHasFloat = false;
     double mFloat = 0.0;
 };
@@ -79,6 +86,7 @@ struct VColladaMaterial
 {
     std::string mId;
     std::string mEffectId;
+    std::string mName;
 };
 
 // A per-corner input of a primitive ("NORMAL", "TEXCOORD", "COLOR").

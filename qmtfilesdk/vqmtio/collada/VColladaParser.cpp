@@ -178,16 +178,19 @@ bool VColladaParser::CheckCount(xmlNode* element, size_t count, size_t orCount)
     return false;
 }
 
-void VColladaParser::Color(xmlNode* element, double* rgb)
+void VColladaParser::Color(xmlNode* element, double* rgb, double* alpha)
 {
-    double values[3] = {1.0, 1.0, 1.0};
+    double values[4] = {1.0, 1.0, 1.0, 1.0};
     std::string holder;
     if (*DAE_GetContentPointer(element, holder) != '\0') {
-        Numbers(element, values, 3);
+        if (Numbers(element, values, 4) < 4)
+            values[3] = 1.0;
         CheckCount(element, 3, 4);
     }
     for (int k = 0; k < 3; ++k)
         rgb[k] = values[k];
+    if (alpha != nullptr)
+        *alpha = values[3];
 }
 
 bool VColladaParser::ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& reason)
@@ -993,6 +996,8 @@ void VColladaParser::ReadAsset(xmlNode* asset)
                 } else if (Is(item, "comments")) {
                     out.mHasComment = true;
                     out.mComment = Text(item);
+                } else if (Is(item, "authoring_tool")) {
+                    out.mAuthoringTools += Text(item) + "\n";
                 }
             }
         } else if (Is(child, "title")) {

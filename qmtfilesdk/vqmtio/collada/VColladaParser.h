@@ -101,8 +101,9 @@ public:
     // large), described with the element; empty when every word is one.
     std::string NumberFault(xmlNode* element);
     // A colour's red, green and blue (white for an empty text), checked so;
-    // a colour holds three numbers or four (the last, alpha, is not read).
-    void Color(xmlNode* element, double* rgb);
+    // a colour holds three numbers or four, the last its alpha (1 when not
+    // written), given when alpha is not null.
+    void Color(xmlNode* element, double* rgb, double* alpha = nullptr);
     // DAE_ReadSource, with the notes of a decimal comma, of infinities and
     // of an array whose count is not the number of its values.
     bool ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& reason);

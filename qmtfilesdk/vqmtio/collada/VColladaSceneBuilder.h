@@ -164,6 +164,12 @@ private:
     // The name of the node an element makes: its id, else its name, else its
     // sid, else the id of what it instances (empty when it has none of them).
     static std::string NodeName(const VColladaNode& element);
+    // The name of an object of that id and "name": the name where the id
+    // is the name made fit for an id (as our writer makes ids: an XML name,
+    // "_" and a number after it when another object took it), so that a
+    // name an id cannot hold ("mixamorig:Hips") comes back as written;
+    // else the id.
+    static std::string ObjectName(const std::string& id, const std::string& name);
 
     bool BuildVisualScene(const std::string& id);
     void DestroyPrivateScenes();
@@ -207,6 +213,13 @@ private:
     void ResolveSkins();
     VQmtNode* FindJoint(const std::string& name, const std::vector<std::string>& skeletons);
     VQmtSurfaceMaterial* Material(int index);
+    // The material's transparent colour and factor from the effect's
+    // opacity, as the standard reads it (our earlier files as they wrote it).
+    void SetTransparency(const VColladaEffect& effect, VQmtSurfaceMaterial& material);
+    static void SetTransparencyValues(VQmtSurfaceMaterial& material, bool colour, const double rgb[3], bool number,
+                                      double factor);
+    // Whether the document is one of our writer's.
+    bool WrittenByOurWriter() const;
 
     VQmtScene& mScene; // the caller's scene
     VQmtScene* mPrivate = nullptr; // the private scene being built

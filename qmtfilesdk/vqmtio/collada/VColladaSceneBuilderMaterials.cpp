@@ -40,7 +40,7 @@ VQmtSurfaceMaterial* VColladaSceneBuilder::Material(int index)
         return made;
     const VColladaMaterial& material = mModel.mMaterials[static_cast<size_t>(index)];
     const int effectIndex = mModel.FindEffect(material.mEffectId);
-    const std::string materialName = VColladaDocumentSet::Name(material.mId);
+    const std::string materialName = ObjectName(VColladaDocumentSet::Name(material.mId), material.mName);
     const char* name = materialName.c_str();
     // Without an effect, or with one that has no common profile, the
     // material is plain.
@@ -81,10 +81,6 @@ VQmtSurfaceMaterial* VColladaSceneBuilder::Material(int index)
                 color(surface->AmbientColor, &surface->AmbientFactor);
             else if (p == "diffuse")
                 color(surface->DiffuseColor, &surface->DiffuseFactor);
-            else if (p == "transparent")
-                color(surface->TransparentColor, nullptr);
-            else if (p == "transparency" && parameter.mHasFloat)
-                surface->TransparencyFactor.Set(parameter.mFloat);
             if (asPhong != nullptr) {
                 if (p == "specular")
                     color(asPhong->SpecularColor, &asPhong->SpecularFactor);
@@ -101,8 +97,7 @@ VQmtSurfaceMaterial* VColladaSceneBuilder::Material(int index)
                                     : p == "diffuse"  ? "DiffuseColor"
                                     : p == "specular" ? "SpecularColor"
                                                       : nullptr;
-            const char* numberName = p == "shininess" ? "ShininessExponent" : p == "transparency" ? "TransparencyFactor"
-                                                                                                   : nullptr;
+            const char* numberName = p == "shininess" ? "ShininessExponent" : nullptr;
             if (colorName != nullptr && parameter.mHasColor) {
                 VQmtProperty property = VQmtProperty::Create(made, colorName, DTColor3, colorName);
                 SetDouble3(property, parameter.mColor);
@@ -113,6 +108,7 @@ VQmtSurfaceMaterial* VColladaSceneBuilder::Material(int index)
             }
         }
     }
+    SetTransparency(effect, *made);
     // The effect's textures, each a texture of its own that knows the image.
     std::vector<MaterialTexture>& textures = mMaterialTextures[index];
     for (const VColladaTextureUse& use : effect.mTextures) {
@@ -143,6 +139,100 @@ VQmtSurfaceMaterial* VColladaSceneBuilder::Material(int index)
         textures.push_back(MaterialTexture{texture, use.mChannel, use.mLayer});
     }
     return made;
+}
+
+bool VColladaSceneBuilder::WrittenByOurWriter() const
+{
+    // Our writer names itself in the asset; its files that write no
+    // "opaque" mode come from before the standard's opacity was written.
+    const std::string& tools = mModel.mAsset.mAuthoringTools;
+    return tools.find("QMT COLLADA exporter\n") != std::string::npos;
+}
+
+void VColladaSceneBuilder::SetTransparency(const VColladaEffect& effect, VQmtSurfaceMaterial& material)
+{
+    const VColladaEffectParameter* transparent = nullptr;
+    const VColladaEffectParameter* transparency = nullptr;
+    for (const VColladaEffectParameter& parameter : effect.mParameters) {
+        if (parameter.mName == "transparent" && transparent == nullptr)
+            transparent = &parameter;
+        else if (parameter.mName == "transparency" && transparency == nullptr)
+            transparency = &parameter;
+    }
+    const bool colour = transparent != nullptr && transparent->mHasColor;
+    const bool number = transparency != nullptr && transparency->mHasFloat;
+    if (!colour && !number)
+        return;
+    // The material's transparency is its factor times the mean of its
+    // transparent colour.
+    double rgb[3] = {1.0, 1.0, 1.0};
+    double factor = 0.0;
+    if (WrittenByOurWriter() && (transparent == nullptr || transparent->mOpaque.empty())) {
+        // Our earlier files wrote the colour and the factor as they stood.
+        if (colour)
+            std::copy(transparent->mColor, transparent->mColor + 3, rgb);
+        if (number)
+            factor = transparency->mFloat;
+        SetTransparencyValues(material, colour, rgb, number, factor);
+        return;
+    }
+    // The standard's opacity by the "opaque" mode, A_ONE when none is
+    // written: A_ONE alpha × transparency, RGB_ZERO 1 − luminance ×
+    // transparency (and the inverses A_ZERO and RGB_ONE). A colour not
+    // written is opaque black, a transparency not written 1; a texture
+    // stands in for a white colour.
+    double alpha = 1.0;
+    if (colour) {
+        std::copy(transparent->mColor, transparent->mColor + 3, rgb);
+        alpha = transparent->mAlpha;
+    } else if (transparent == nullptr || !transparent->mHasTexture) {
+        rgb[0] = rgb[1] = rgb[2] = 0.0;
+    }
+    const double amount = number ? transparency->mFloat : 1.0;
+    const std::string mode = transparent != nullptr && !transparent->mOpaque.empty() ? transparent->mOpaque : "A_ONE";
+    const double luminance = 0.212671 * rgb[0] + 0.715160 * rgb[1] + 0.072169 * rgb[2];
+    double opacity = alpha * amount;
+    if (mode == "RGB_ZERO") {
+        opacity = 1.0 - luminance * amount;
+    } else if (mode == "A_ZERO") {
+        opacity = 1.0 - alpha * amount;
+    } else if (mode == "RGB_ONE") {
+        opacity = luminance * amount;
+    } else if (mode != "A_ONE") {
+        WarnOnce("opaque " + mode, "the opaque mode " + mode + " is not one of Collada's: A_ONE is taken.");
+    }
+    // The colour stays where it gives the transparency with a factor of at
+    // most 1; else the transparency stands in the factor of white.
+    const double amountSeen = 1.0 - opacity;
+    const double mean = (rgb[0] + rgb[1] + rgb[2]) / 3.0;
+    if (amountSeen == 0.0) {
+        factor = 0.0;
+    } else if (colour && mean > 0.0 && amountSeen <= mean) {
+        factor = amountSeen / mean;
+    } else {
+        rgb[0] = rgb[1] = rgb[2] = 1.0;
+        factor = amountSeen;
+    }
+    SetTransparencyValues(material, true, rgb, true, factor);
+}
+
+void VColladaSceneBuilder::SetTransparencyValues(VQmtSurfaceMaterial& material, bool colour, const double rgb[3],
+                                                 bool number, double factor)
+{
+    if (VQmtSurfaceLambert* lambert = dynamic_cast<VQmtSurfaceLambert*>(&material)) {
+        if (colour)
+            SetDouble3(lambert->TransparentColor, rgb);
+        if (number)
+            lambert->TransparencyFactor.Set(factor);
+        return;
+    }
+    // A material of another shading model holds them as properties of its own.
+    if (colour)
+        SetDouble3(VQmtProperty::Create(&material, "TransparentColor", DTColor3, "TransparentColor"), rgb);
+    if (number) {
+        VQmtProperty property = VQmtProperty::Create(&material, "TransparencyFactor", DTDouble, "TransparencyFactor");
+        property.Set(&factor, eQmtDouble);
+    }
 }
 
 void VColladaSceneBuilder::BindMaterials(const VColladaGeometry& geometry, const VColladaInstance& instance,

@@ -1,4 +1,5 @@
 #include "vqmtio/collada/VColladaSceneBuilder.h"
+#include "vqmtio/collada/VColladaWriteUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,10 +131,28 @@ void VColladaSceneBuilder::Register(std::map<std::string, VQmtNode*>& index, con
     }
 }
 
+std::string VColladaSceneBuilder::ObjectName(const std::string& id, const std::string& name)
+{
+    if (name.empty() || name == id)
+        return id;
+    const std::string held = DAE_IdText(name);
+    if (held.empty() || id.compare(0, held.size(), held) != 0)
+        return id;
+    if (id.size() == held.size())
+        return name;
+    // "_" and a number: the id of a name that another object's id took.
+    if (id[held.size()] != '_' || id.size() == held.size() + 1)
+        return id;
+    for (size_t i = held.size() + 1; i < id.size(); ++i)
+        if (id[i] < '0' || id[i] > '9')
+            return id;
+    return name;
+}
+
 std::string VColladaSceneBuilder::NodeName(const VColladaNode& element)
 {
     if (!element.mId.empty())
-        return element.mId;
+        return ObjectName(element.mId, element.mName);
     if (!element.mName.empty())
         return element.mName;
     if (!element.mSid.empty())
@@ -181,7 +200,9 @@ const VColladaNode* VColladaSceneBuilder::FindViewNode(const VColladaNode& eleme
             std::fabs(turn.mValues[3] + 90.0) > 1e-6)
             continue;
         if (child->mTransforms.size() == aim + 3 ||
-            (child->mTransforms.size() == aim + 2 && !(camera && is(child->mTransforms.back(), "roll", 0.0, 0.0, -1.0))))
+            (child->mTransforms.size() == aim + 2 &&
+             !(camera && (is(child->mTransforms.back(), "roll", 0.0, 0.0, -1.0) ||
+                          is(child->mTransforms.back(), "roll", 0.0, 0.0, 1.0)))))
             continue;
         return child.get();
     }
@@ -220,8 +241,13 @@ bool VColladaSceneBuilder::FoldViewNode(const VColladaNode& element, const VColl
     mBuilt.mViewNodes.emplace(view.mId, shown);
     VQmtCamera* camera = shown->GetCamera();
     if (camera != nullptr && view.mTransforms.size() == (aimed ? 3u : 2u)) {
-        camera->Roll.Set(view.mTransforms.back().mValues[3]);
-        mBuilt.mTargets.emplace(view.mId + "/roll", VColladaTarget{"roll", 0});
+        // The roll turns about -Z by the camera's roll (our earlier files),
+        // or about +Z by the negated roll: the index says which, for its
+        // animation too.
+        const double* roll = view.mTransforms.back().mValues;
+        const bool negated = roll[2] > 0.0;
+        camera->Roll.Set(negated ? -roll[3] : roll[3]);
+        mBuilt.mTargets.emplace(view.mId + "/roll", VColladaTarget{"roll", negated ? 1 : 0});
     }
     return true;
 }

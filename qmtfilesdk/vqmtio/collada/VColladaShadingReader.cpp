@@ -170,9 +170,11 @@ bool VColladaShadingReader::ReadEffect(xmlNode* element)
         if (xmlNode* color = findChildByType(parameter, "color")) {
             if (readable(color, 3, 4)) {
                 read.mHasColor = true;
-                mParser.Color(color, read.mColor);
+                mParser.Color(color, read.mColor, &read.mAlpha);
             }
         }
+        read.mOpaque = Attribute(parameter, "opaque");
+        read.mHasTexture = findChildByType(parameter, "texture") != nullptr;
         if (xmlNode* number = findChildByType(parameter, "float")) {
             if (readable(number, 1, 0)) {
                 read.mHasFloat = true;
@@ -182,7 +184,7 @@ bool VColladaShadingReader::ReadEffect(xmlNode* element)
         const std::string& name = read.mName;
         const bool other = !phong && !lambert;
         if (name == "index_of_refraction" || (name == "reflective" && !phong) || (name == "reflectivity" && !phong) ||
-            (name == "transparent" && other)) {
+            (name == "transparent" && other && read.mHasTexture)) {
             mParser.WarnOnce(name, "Material parameter not supported: " + name);
         }
         int channel = -1;
@@ -271,6 +273,7 @@ bool VColladaShadingReader::ReadMaterial(xmlNode* element)
 {
     VColladaMaterial material;
     material.mId = mParser.Key(Attribute(element, "id"));
+    material.mName = Attribute(element, "name");
     xmlNode* instance = findChildByType(element, "instance_effect");
     if (instance == nullptr) {
         mParser.Error("no instance effect found for library " + material.mId);

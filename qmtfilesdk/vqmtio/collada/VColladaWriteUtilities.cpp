@@ -644,6 +644,26 @@ std::string DAE_IdText(const std::string& name)
     return text;
 }
 
+std::string DAE_UriPathText(const std::string& path, bool colons)
+{
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(path.size());
+    for (const char c : path) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          std::strchr("-._~!$&'()*+,;=@/", c) != nullptr || (c == ':' && colons);
+        if (kept && c != '\0') {
+            text += c;
+        } else {
+            text += '%';
+            text += kHex[byte >> 4];
+            text += kHex[byte & 0xF];
+        }
+    }
+    return text;
+}
+
 namespace {
 // The text of a document on its way to a descriptor: libxml2 hands it over
 // in small pieces, written out a bounded buffer at a time. The last bytes

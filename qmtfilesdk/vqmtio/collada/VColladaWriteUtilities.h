@@ -171,6 +171,11 @@ std::string matrixToString(const VQmtXMatrix& matrix);
 // the like not first); every other character becomes "_" (each byte of text
 // that is not UTF-8). Empty when the name is.
 std::string DAE_IdText(const std::string& name);
+// A path as a URI reference holds it: every byte that a path segment of a
+// URI cannot hold as it is (blanks, "%", "#", "?", bytes beyond ASCII...) as
+// a percent-escape ("%20"). A ":" is escaped too unless colons is true (a
+// relative reference whose first segment held one would read as a scheme).
+std::string DAE_UriPathText(const std::string& path, bool colons);
 // How a document went to its file.
 enum DAE_WriteResult
 {

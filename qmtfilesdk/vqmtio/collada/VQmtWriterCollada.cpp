@@ -136,17 +136,27 @@ std::string VQmtWriterCollada::MakeId(const std::string& name)
 {
     // A Collada file is UTF-8 text: names keep their characters beyond
     // ASCII where an id may hold them.
-    std::string base = DAE_IdText(name);
+    // The id is made of the name as the document holds it (NameText).
+    std::string base = DAE_IdText(XmlText(name));
     if (base.empty())
         base = "_";
-    // A byte that is no part of a UTF-8 character has no place in the
-    // document: the name so changed is said.
-    NoteInvalidUtf8Name(name, base);
     std::string id = base;
     for (int n = 1; mIds.count(id) != 0; ++n)
         id = base + "_" + std::to_string(n);
     mIds.insert(id);
     return id;
+}
+
+void VQmtWriterCollada::SetName(xmlNode* element, const std::string& name)
+{
+    // The name as written, in a "name" attribute, which holds any text but
+    // bytes that are no UTF-8 characters (read as Latin-1) and control
+    // characters (left out): a name so changed is counted, and the first
+    // named.
+    const std::string written = XmlText(name);
+    if (written != name && mChangedNames.insert(name).second && mChangedNames.size() == 1)
+        mFirstChangedName = std::make_pair(name, written);
+    Attribute(element, "name", written);
 }
 
 std::string VQmtWriterCollada::NodeId(VQmtNode* node)
@@ -194,6 +204,8 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
         mFramePeriod = 1.0 / 30.0;
     mFailed = false;
     mIds.clear();
+    mChangedNames.clear();
+    mFirstChangedName = std::make_pair(std::string(), std::string());
     mNodeIds.clear();
     mMaterialIds.clear();
     mMorphIds.clear();
@@ -232,7 +244,8 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
         ExportAnimation(scene->GetRootNode()->GetChild(i));
     ExportSceneAmbient();
     LinkLibraries(root, asset);
-    WarnInvalidUtf8Names("Collada");
+    WarnChangedNames(static_cast<long>(mChangedNames.size()), mFirstChangedName.first, mFirstChangedName.second,
+                     "Collada");
     if (const long nonFinite = DAE_TakeNonFiniteCount())
         AddNotificationWarning(std::to_string(nonFinite) + " values that are not finite numbers were written as 0.");
     const VColladaRawText::BeyondFloat beyond = VColladaRawText::TakeBeyondFloat();

@@ -41,10 +41,11 @@ class VQmtTexture;
 // node of its own that holds the instance, so that the node's children
 // keep their place; so does the turn towards the target that aims it, per
 // written frame when it moves. Every animated property that the document cannot hold
-// is named in the warnings. Positions, normals, texture coordinates and
-// colours are indexed apart: each value goes into its source once (points
-// that a shape or a skin moves apart stay apart). Textures are found on the
-// mesh's layers and on the channels of its materials.
+// is named in the warnings. Each control point is a position of its own;
+// normals, texture coordinates and colours are indexed apart, each value
+// going into its source once. Textures are found on the mesh's layers and
+// on the channels of its materials, and stand in the effects through a
+// surface and a sampler.
 //
 // The scene is only read: ids are made by the writer (valid XML names,
 // unique in the document, the same for the same scene), never by renaming
@@ -85,6 +86,8 @@ private:
     // A unique, valid XML id made from a name (the same name twice gives two ids).
     std::string MakeId(const std::string& name);
     std::string NodeId(VQmtNode* node);
+    // Gives the element the "name" of an object: its name as written.
+    void SetName(xmlNode* element, const std::string& name);
 
     xmlNode* Library(xmlNode*& library, const char* name);
     void ExportAsset(xmlNode* root, const VQmtDocumentInfo* info);
@@ -153,8 +156,6 @@ private:
     // The influences of each of the points, by cluster; a point listed twice
     // in a cluster keeps its first weight.
     static std::vector<std::vector<Influence>> Influences(const std::vector<VQmtCluster*>& clusters, int points);
-    // Welds the mesh's points that are written as one position (mPoints).
-    void WeldPoints(VQmtMesh* mesh);
     // The number of clusters of the mesh's skins.
     static int ClusterCount(const VQmtMesh* mesh);
     // The animation of the node and its subtree in the current take.
@@ -181,9 +182,9 @@ private:
     std::string ExportImage(VQmtTexture* texture);
     // The material's id, exporting the material and its effect on first use.
     std::string ExportMaterial(VQmtSurfaceMaterial* material);
-    // A material element with the given id and its effect; the effect's
-    // technique, for the shading element.
-    xmlNode* NewMaterial(const std::string& id);
+    // A material element with the given id and name and its effect; the
+    // effect's technique, for the shading element.
+    xmlNode* NewMaterial(const std::string& id, const std::string& name);
     // The id of the material that a texture standing without the model's
     // material is drawn with in a channel: a black phong material of its
     // own, written on first use.
@@ -195,6 +196,10 @@ private:
     // Puts the texture into the channel's parameter of a material's shading
     // element, in place of its colour; a channel holds one texture.
     void BindTexture(xmlNode* shading, VQmtTexture* texture, int layer, int channel, const std::string& material);
+    // The sid of the sampler of an image in the effect of a shading
+    // element, writing the sampler and its surface on first use.
+    static std::string SamplerOf(xmlNode* shading, const std::string& image);
+    static std::string SamplerSid(const std::string& image);
     void LinkLibraries(xmlNode* root, xmlNode* asset);
 
     VFileReplacement mReplacement;
@@ -222,6 +227,10 @@ private:
     xmlNode* mImages = nullptr;
 
     std::set<std::string> mIds;
+    // The names that the document cannot hold as they are, and the first
+    // as it was and as written.
+    std::set<std::string> mChangedNames;
+    std::pair<std::string, std::string> mFirstChangedName;
     std::map<const VQmtNode*, std::string> mNodeIds;
     std::map<const VQmtSurfaceMaterial*, std::string> mMaterialIds;
     std::map<const VQmtNode*, std::string> mMorphIds;
@@ -240,7 +249,7 @@ private:
     // gives, and those an aim constraint turns.
     std::set<const VQmtNode*> mAimed;
     std::set<const VQmtNode*> mAimConstrained;
-    // The points of the mesh being written, welded into its positions.
+    // The points of the mesh being written, one position each.
     VColladaWelding mPoints;
     // The curves that the animation wrote (or sampled into matrices).
     std::set<const VFCurve*> mWrittenCurves;

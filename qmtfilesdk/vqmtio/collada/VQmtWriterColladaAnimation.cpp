@@ -150,7 +150,8 @@ void VQmtWriterCollada::ExportOwnAnimation(VQmtNode* node)
             }
             auto view = mViewIds.find(node);
             if (view != mViewIds.end())
-                ExportCurve(animation, camera->Roll.GetVFCurve(), view->second, "roll", "ANGLE", 1.0);
+                // The roll turns about +Z by the negated angle.
+                ExportCurve(animation, camera->Roll.GetVFCurve(), view->second, "roll", "ANGLE", -1.0);
         }
     }
     WarnUnwrittenAnimation(node);
@@ -325,14 +326,23 @@ void VQmtWriterCollada::ExportCurve(xmlNode* parent, VFCurve* curve, const std::
     bool stepsToNext = false;
     for (int i = 0; i < count; ++i)
         times.push_back(curve->KeyGetTime(i).GetSecondDouble());
+    // Each tangent is a Bezier control point, a time and a value: a third
+    // of the span to the neighbouring key (its weight's share of it) away
+    // from the key along the key's slope on that side. The end keys reach
+    // towards their one neighbour on both sides.
+    auto span = [&times, count](int from, int to) {
+        return count > 1 ? std::fabs(times[static_cast<size_t>(to)] - times[static_cast<size_t>(from)]) : 0.0;
+    };
     for (int i = 0; i < count; ++i) {
-        values.push_back(curve->KeyGetValue(i) / scale);
-        in.push_back(i == 0 ? 0.0
-                            : curve->KeyGetLeftDerivative(i) * curve->KeyGetLeftTangeantWeight(i) *
-                                  (times[static_cast<size_t>(i)] - times[static_cast<size_t>(i) - 1]) / scale);
-        out.push_back(i + 1 == count ? 0.0
-                                     : curve->KeyGetRightDerivative(i) * curve->KeyGetRightTangeantWeight(i) *
-                                           (times[static_cast<size_t>(i) + 1] - times[static_cast<size_t>(i)]) / scale);
+        const double time = times[static_cast<size_t>(i)];
+        const double value = curve->KeyGetValue(i);
+        values.push_back(value / scale);
+        const double before = curve->KeyGetLeftTangeantWeight(i) * span(i == 0 ? 1 : i - 1, i);
+        const double after = curve->KeyGetRightTangeantWeight(i) * span(i, i + 1 == count ? i - 1 : i + 1);
+        in.push_back(time - before);
+        in.push_back((value - curve->KeyGetLeftDerivative(i) * before) / scale);
+        out.push_back(time + after);
+        out.push_back((value + curve->KeyGetRightDerivative(i) * after) / scale);
         const unsigned int kind = curve->KeyGetInterpolation(i);
         stepsToNext = stepsToNext || (kind == kVFCURVE_INTERPOLATION_CONSTANT && i + 1 < count &&
                                       curve->KeyGetConstantMode(i) == kVFCURVE_CONSTANT_NEXT);
@@ -355,9 +365,12 @@ void VQmtWriterCollada::ExportCurve(xmlNode* parent, VFCurve* curve, const std::
                       inTangent = MakeId(base + "-intan" + member), outTangent = MakeId(base + "-outtan" + member),
                       interpolation = MakeId(base + "-interpolation" + member), sampler = MakeId(base + member);
     DAE_ExportSource14(animation, input.c_str(), std::vector<std::string>{"TIME"}, times, true);
-    DAE_ExportSource14(animation, output.c_str(), std::vector<std::string>{"VALUE"}, values, true);
-    DAE_ExportSource14(animation, inTangent.c_str(), std::vector<std::string>{"VALUE"}, in, true);
-    DAE_ExportSource14(animation, outTangent.c_str(), std::vector<std::string>{"VALUE"}, out, true);
+    // The output's parameter is named by the member it animates (X, ANGLE,
+    // R...), as readers bind it; a value of no member is a VALUE.
+    const std::string parameter = member.empty() || indexed ? std::string("VALUE") : member;
+    DAE_ExportSource14(animation, output.c_str(), std::vector<std::string>{parameter}, values, true);
+    DAE_ExportSource14(animation, inTangent.c_str(), std::vector<std::string>{"X", "Y"}, in, true);
+    DAE_ExportSource14(animation, outTangent.c_str(), std::vector<std::string>{"X", "Y"}, out, true);
     DAE_ExportSource14(animation, interpolation.c_str(), interpolations, "name", true);
     xmlNode* samplerElement = Child(animation, "sampler");
     Attribute(samplerElement, "id", sampler);

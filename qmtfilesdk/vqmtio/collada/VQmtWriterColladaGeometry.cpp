@@ -11,6 +11,7 @@
 #include <climits>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -171,59 +172,13 @@ void VQmtWriterCollada::DestroyCopy(VQmtMesh* copy, const VQmtGeometry* original
     copy->Destroy();
 }
 
-void VQmtWriterCollada::WeldPoints(VQmtMesh* mesh)
-{
-    // Points are one when their positions, the points of every shape that
-    // a morph writes and their skin influences are the same bits: the
-    // reader's split of a position per face (by its normals) is undone,
-    // but a point that a shape or a skin moves apart stays its own.
-    const int count = mesh->GetControlPointsCount();
-    const VQmtVector4* points = mesh->GetControlPoints();
-    if (points == nullptr || count <= 0) {
-        mPoints.Identity(0);
-        return;
-    }
-    std::vector<const VQmtVector4*> arrays{points};
-    for (int i = 0; i < mesh->GetShapeCount(); ++i) {
-        const VQmtShape* shape = mesh->GetShape(i);
-        if (shape != nullptr && shape->GetControlPointsCount() == count && shape->GetControlPoints() != nullptr)
-            arrays.push_back(shape->GetControlPoints());
-    }
-    const std::vector<std::vector<Influence>> influences =
-        ClusterCount(mesh) > 0 ? Influences(LinkedClusters(mesh), count) : std::vector<std::vector<Influence>>();
-    mPoints.Weld(
-        count,
-        [&](int p) {
-            uint64_t hash = 0;
-            for (const VQmtVector4* array : arrays)
-                hash = HashXYZ(array[p], hash);
-            if (!influences.empty())
-                for (const Influence& influence : influences[static_cast<size_t>(p)])
-                    hash = VColladaWelding::Mix(VColladaWelding::Mix(hash, influence.mJoint), influence.mWeight);
-            return hash;
-        },
-        [&](int a, int b) {
-            for (const VQmtVector4* array : arrays)
-                if (!SameXYZ(array[a], array[b]))
-                    return false;
-            if (influences.empty())
-                return true;
-            const auto& first = influences[static_cast<size_t>(a)];
-            const auto& second = influences[static_cast<size_t>(b)];
-            if (first.size() != second.size())
-                return false;
-            for (size_t i = 0; i < first.size(); ++i)
-                if (first[i].mJoint != second[i].mJoint ||
-                    !VColladaWelding::SameBits(first[i].mWeight, second[i].mWeight))
-                    return false;
-            return true;
-        });
-}
-
 void VQmtWriterCollada::ExportMeshInstance(xmlNode* element, VQmtNode* node, VQmtMesh* mesh)
 {
     const std::string geometryId = MakeId(mNodeIds[node] + "-lib");
-    WeldPoints(mesh);
+    // Every control point is a position of its own: points at one place
+    // that the scene keeps apart (two faces back to back, a seam) stay
+    // apart, so that no face loses its corners to another's.
+    mPoints.Identity(mesh->GetControlPointsCount());
     std::set<std::string> symbols;
     if (ExportGeometry(node, mesh, geometryId, nullptr, &symbols) == nullptr)
         return;
@@ -276,15 +231,33 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
     if (points == nullptr)
         points = mesh->GetControlPoints();
     const int positionCount = points != nullptr && pointCount > 0 ? pointCount : 0;
-    // The points welded for the mesh (its shapes' points follow the same
-    // welding, so that a morph's targets match their base).
+    // The points of the mesh, one position each (its shapes' points follow
+    // the same order, so that a morph's targets match their base).
     if (mPoints.ItemCount() != positionCount)
         mPoints.Identity(positionCount);
     const std::vector<int>& writtenPoints = mPoints.Written();
+    // A coordinate that is not a finite number is written as 0; its point
+    // stays a vertex of its own, which the warning names.
+    int nonFinite = 0, first = -1;
     for (int p = 0; p < positionCount; ++p)
-        for (int i = 0; i < 3; ++i)
-            if (!std::isfinite(points[p][i]))
-                AddNotificationWarning("Node " + std::string(node->GetName()) + " has a position that is not a number; 0 is written.");
+        if (!std::isfinite(points[p][0]) || !std::isfinite(points[p][1]) || !std::isfinite(points[p][2])) {
+            if (nonFinite++ == 0)
+                first = p;
+        }
+    if (nonFinite > 0) {
+        std::string read, written;
+        for (int i = 0; i < 3; ++i) {
+            char text[32];
+            std::snprintf(text, sizeof(text), "%g", points[first][i]);
+            read += (i > 0 ? " " : "") + std::string(text);
+            written += (i > 0 ? " " : "") + DAE_NumberText(Written(points[first][i]));
+        }
+        AddNotificationWarning("Node " + std::string(node->GetName()) + " has " + std::to_string(nonFinite) +
+                               (nonFinite == 1 ? " point" : " points") +
+                               " whose position is not a finite number: each such coordinate is written as 0 (point " +
+                               std::to_string(first) + ", " + read + ", is written at " + written +
+                               "), and every point keeps its own vertex.");
+    }
     // The positions are read from the mesh as they are written, a coordinate
     // that is not a number as 0.
     const auto readPositions = [points, &writtenPoints](int start, int count, VQmtVector4* items) {

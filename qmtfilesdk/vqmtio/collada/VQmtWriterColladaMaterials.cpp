@@ -42,6 +42,19 @@
 
 using namespace colladawriter;
 
+namespace {
+// The material's transparency (its factor times the mean of its transparent
+// colour) as the standard reads an opacity: the colour under the mode
+// A_ONE with an alpha of 1, and a transparency that is the opacity.
+void AddOpacity(xmlNode* shading, const qmtVectorTemplate3<double>& colour, double factor)
+{
+    const double transparency = factor * (colour[0] + colour[1] + colour[2]) / 3.0;
+    Attribute(DAE_AddParameter(shading, "transparent", colour), "opaque", "A_ONE");
+    DAE_AddParameter(shading, "transparency", 1.0 - transparency);
+}
+} // namespace
+
+
 std::string VQmtWriterCollada::ExportMaterial(VQmtSurfaceMaterial* material)
 {
     auto found = mMaterialIds.find(material);
@@ -49,7 +62,7 @@ std::string VQmtWriterCollada::ExportMaterial(VQmtSurfaceMaterial* material)
         return found->second;
     const std::string id = MakeId(static_cast<const char*>(material->GetNameWithoutNameSpacePrefix()));
     mMaterialIds[material] = id;
-    xmlNode* technique = NewMaterial(id);
+    xmlNode* technique = NewMaterial(id, static_cast<const char*>(material->GetNameWithoutNameSpacePrefix()));
 
     auto colour = [](const qmtVectorTemplate3<double>& c, double factor) {
         return qmtVectorTemplate3<double>(c[0] * factor, c[1] * factor, c[2] * factor);
@@ -67,8 +80,7 @@ std::string VQmtWriterCollada::ExportMaterial(VQmtSurfaceMaterial* material)
             DAE_AddParameter(shading, "reflective", phong->ReflectionColor.Get());
             DAE_AddParameter(shading, "reflectivity", phong->ReflectionFactor.Get());
         }
-        DAE_AddParameter(shading, "transparent", lambert->TransparentColor.Get());
-        DAE_AddParameter(shading, "transparency", lambert->TransparencyFactor.Get());
+        AddOpacity(shading, lambert->TransparentColor.Get(), lambert->TransparencyFactor.Get());
         return id;
     }
     // Materials of other classes by their property names.
@@ -110,24 +122,26 @@ std::string VQmtWriterCollada::ExportMaterial(VQmtSurfaceMaterial* material)
         DAE_AddParameter(shading, "reflective", value);
     if (numberProperty("ReflectionFactor", number))
         DAE_AddParameter(shading, "reflectivity", number);
-    if (colourProperty("TransparentColor", value))
-        DAE_AddParameter(shading, "transparent", value);
-    if (numberProperty("TransparencyFactor", number))
-        DAE_AddParameter(shading, "transparency", number);
+    // A factor alone is that of white; a colour alone has the factor 1.
+    qmtVectorTemplate3<double> transparent(1.0, 1.0, 1.0);
+    const bool hasColour = colourProperty("TransparentColor", transparent);
+    double factor = 1.0;
+    if (numberProperty("TransparencyFactor", factor) || hasColour)
+        AddOpacity(shading, transparent, factor);
     return id;
 }
 
-xmlNode* VQmtWriterCollada::NewMaterial(const std::string& id)
+xmlNode* VQmtWriterCollada::NewMaterial(const std::string& id, const std::string& name)
 {
     const std::string effectId = MakeId(id + "-fx");
     xmlNode* element = Child(Library(mMaterials, "library_materials"), "material");
     Attribute(element, "id", id);
-    Attribute(element, "name", id);
+    SetName(element, name);
     Attribute(Child(element, "instance_effect"), "url", "#" + effectId);
 
     xmlNode* effect = Child(Library(mEffects, "library_effects"), "effect");
     Attribute(effect, "id", effectId);
-    Attribute(effect, "name", id);
+    Attribute(effect, "name", name);
     xmlNode* technique = Child(Child(effect, "profile_COMMON"), "technique");
     Attribute(technique, "sid", "standard");
     return technique;
@@ -145,13 +159,15 @@ std::string VQmtWriterCollada::DefaultMaterial(VQmtTexture* texture, int channel
     // Black colours, with the parameter of the texture's channel among them
     // (the reflective and transparent colours follow the others in a phong
     // technique), so that the texture has its place.
-    xmlNode* shading = Child(NewMaterial(id), "phong");
+    xmlNode* shading = Child(NewMaterial(id, id), "phong");
     mShading[id] = shading;
     const qmtVectorTemplate3<double> black(0.0, 0.0, 0.0);
     for (const char* parameter : {"emission", "ambient", "diffuse", "specular"})
         DAE_AddParameter(shading, parameter, black);
-    if (channel == 3 || channel == 5)
+    if (channel == 3)
         DAE_AddParameter(shading, kChannelNames[channel], black);
+    else if (channel == 5)
+        Attribute(DAE_AddParameter(shading, kChannelNames[channel], black), "opaque", "A_ONE");
     return id;
 }
 
@@ -181,16 +197,18 @@ std::string VQmtWriterCollada::ExportImage(VQmtTexture* texture)
     xmlNode* image = Child(Library(mImages, "library_images"), "image");
     Attribute(image, "id", id);
     Attribute(image, "name", id);
-    // A drive written with "|" takes its ":" back; an absolute path gives "file:///".
+    // The file is named by a URI: a drive written with "|" takes its ":"
+    // back, an absolute path gives "file:///", and what a URI cannot hold as
+    // it is (a blank, "%", "#") is percent-escaped.
     std::string path = texture->GetFileName() != nullptr ? texture->GetFileName() : "";
     const size_t bar = path.find('|');
     if (bar != std::string::npos)
         path[bar] = ':';
-    std::string uri = path;
+    std::string uri;
     if (!path.empty() && path[0] == '/') {
-        uri = "file://" + path;
+        uri = "file://" + DAE_UriPathText(path, true);
     } else if (path.size() > 1 && path[1] == ':') {
-        uri = "file:///" + path;
+        uri = "file:///" + DAE_UriPathText(path, true);
     } else {
         // A relative name is the caller's, from the current folder; the
         // file names it from its own folder, so that it finds the texture
@@ -198,7 +216,7 @@ std::string VQmtWriterCollada::ExportImage(VQmtTexture* texture)
         const VString document = VFullPath(mFileName.c_str());
         const VString found = VFindFile(path.c_str(), VGetCurrentDirectory(), texture->GetRelativeFileName(),
                                         ExtractDirectory(document));
-        uri = found.IsEmpty() ? std::string() : std::string(GetRelativeFilePath(document, found).Buffer());
+        uri = found.IsEmpty() ? std::string() : DAE_UriPathText(GetRelativeFilePath(document, found).Buffer(), false);
     }
     Child(image, "init_from", uri.empty() ? std::string("_") : uri);
     return id;
@@ -323,6 +341,43 @@ void VQmtWriterCollada::ExportLayerTextures(VQmtNode* node, VQmtMesh* mesh, int 
     }
 }
 
+std::string VQmtWriterCollada::SamplerSid(const std::string& image)
+{
+    return image + "-sampler";
+}
+
+std::string VQmtWriterCollada::SamplerOf(xmlNode* shading, const std::string& image)
+{
+    // A texture names a sampler of its effect, which reads a surface made
+    // of the image: the pair stands once per image in the effect's
+    // profile, before its technique.
+    const std::string surface = image + "-surface", sampler = SamplerSid(image);
+    xmlNode* technique = shading->parent;
+    xmlNode* profile = technique != nullptr ? technique->parent : nullptr;
+    if (profile == nullptr)
+        return sampler;
+    for (xmlNode* child = profile->children; child != nullptr; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(child->name), "newparam") == 0 &&
+            std::string(static_cast<const char*>(DAE_GetProperty(child, "sid"))) == sampler)
+            return sampler;
+    for (const std::string& sid : {surface, sampler}) {
+        xmlNode* parameter = xmlNewNode(nullptr, X("newparam"));
+        if (parameter == nullptr || xmlAddPrevSibling(technique, parameter) == nullptr) {
+            xmlFreeNode(parameter);
+            return sampler;
+        }
+        Attribute(parameter, "sid", sid);
+        if (sid == surface) {
+            xmlNode* made = Child(parameter, "surface");
+            Attribute(made, "type", "2D");
+            Child(made, "init_from", image);
+        } else {
+            Child(Child(parameter, "sampler2D"), "source", surface);
+        }
+    }
+    return sampler;
+}
+
 void VQmtWriterCollada::BindTexture(xmlNode* shading, VQmtTexture* texture, int layer, int channel,
                                     const std::string& material)
 {
@@ -342,8 +397,8 @@ void VQmtWriterCollada::BindTexture(xmlNode* shading, VQmtTexture* texture, int 
     for (xmlNode* child = parameter->children; child != nullptr; child = child->next)
         if (child->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(child->name), "texture") == 0)
             bound = static_cast<const char*>(DAE_GetProperty(child, "texture"));
-    // A channel holds one texture.
-    if (!bound.empty() && bound != image)
+    // A channel holds one texture, named by its sampler.
+    if (!bound.empty() && bound != SamplerSid(image))
         AddNotificationWarning("Texture " + std::string(texture->GetName()) + " of layer " + number + " is left out: channel " + name +
              " of material " + material + " holds a texture already.");
     if (!bound.empty())
@@ -356,7 +411,7 @@ void VQmtWriterCollada::BindTexture(xmlNode* shading, VQmtTexture* texture, int 
         child = next;
     }
     xmlNode* textureElement = Child(parameter, "texture");
-    Attribute(textureElement, "texture", image);
+    Attribute(textureElement, "texture", SamplerOf(shading, image));
     Attribute(textureElement, "texcoord", "CHANNEL" + number);
     xmlNode* extra = DAE_AddTechnique(Child(textureElement, "extra"), "HOXA");
     Attribute(Child(extra, "wrapU", texture->GetWrapModeU() == VQmtTexture::eWrapClamp ? "FALSE" : "TRUE"), "sid",

@@ -93,7 +93,7 @@ xmlNode* VQmtWriterCollada::ExportNode(xmlNode* parent, VQmtNode* node)
     const std::string id = NodeId(node);
     xmlNode* element = Child(parent, "node");
     Attribute(element, "id", id);
-    Attribute(element, "name", id);
+    SetName(element, node->GetName());
     ExportTransform(element, node);
 
     const VQmtVector4 translation = node->GetGeometricTranslation(VQmtNode::eSourcePivotSet);
@@ -319,11 +319,13 @@ xmlNode* VQmtWriterCollada::ViewNode(xmlNode* element, VQmtNode* node)
     }
     Attribute(Child(view, "rotate", kAxisText[axis] + DAE_NumberText(kViewTurn)), "sid", "view");
     // The camera's roll turns it about its line of sight (our X, the view
-    // node's -Z).
+    // node's -Z): about +Z by the negated angle, the axis readers bind a
+    // rotation's animation to. Its element stands whenever its curve is
+    // written.
     if (camera != nullptr) {
         VFCurve* roll = camera->Roll.GetVFCurve();
-        if (AngleWritten(camera->Roll.Get()) || (roll != nullptr && roll->KeyGetCount() > 1))
-            Attribute(Child(view, "rotate", "0 0 -1 " + DAE_NumberText(camera->Roll.Get())), "sid", "roll");
+        if (AngleWritten(camera->Roll.Get()) || (roll != nullptr && roll->KeyGetCount() > 0))
+            Attribute(Child(view, "rotate", "0 0 1 " + DAE_NumberText(-camera->Roll.Get())), "sid", "roll");
     }
     return view;
 }

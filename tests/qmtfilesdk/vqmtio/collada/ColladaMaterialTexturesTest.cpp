@@ -106,10 +106,10 @@ TEST_F(ColladaMaterialTextures, TexturesOnTheMaterialsChannelsAreWritten)
 
     const std::string text = Write();
     EXPECT_NE(text.find("<init_from>file:///textures/wood.png</init_from>"), std::string::npos) << text;
-    EXPECT_NE(Parameter(text, "diffuse").find("<texture texture=\"wood-image\" texcoord=\"CHANNEL1\">"),
+    EXPECT_NE(Parameter(text, "diffuse").find("<texture texture=\"wood-image-sampler\" texcoord=\"CHANNEL1\">"),
               std::string::npos)
         << text;
-    EXPECT_NE(Parameter(text, "specular").find("<texture texture=\"gloss-image\" texcoord=\"CHANNEL0\">"),
+    EXPECT_NE(Parameter(text, "specular").find("<texture texture=\"gloss-image-sampler\" texcoord=\"CHANNEL0\">"),
               std::string::npos)
         << text;
     EXPECT_NE(messages.find("Texture dust of layer 0 is left out: channel specular of material paint holds a "

@@ -1,9 +1,8 @@
-// Each position is written once: the control points that a reader made of
-// one position per face (one per position and normal) share one position
-// of the Collada file, and equal normals and texture coordinates share one
-// item. Read back, every corner keeps its position, normal, texture
-// coordinate, shape points and skin weights; points that a shape or a skin
-// moves apart are never merged.
+// Each control point is a position of its own: the points that a reader
+// made of one position per face, and faces that stand back to back on
+// points of their own, keep their points; equal normals and texture
+// coordinates share one item. Read back, every corner keeps its position,
+// normal, texture coordinate, shape points and skin weights.
 
 #include "ColladaFixture.h"
 #include "scene/attributes/VQmtSkeleton.h"
@@ -160,7 +159,7 @@ protected:
 
 } // namespace
 
-TEST_F(ColladaWeldedPositions, AThreeByThreeGridComesBackWithNinePositions)
+TEST_F(ColladaWeldedPositions, AThreeByThreeGridComesBackWithItsSixteenPoints)
 {
     std::vector<VQmtVector4> grid;
     for (int i = 0; i < 9; ++i)
@@ -174,20 +173,20 @@ TEST_F(ColladaWeldedPositions, AThreeByThreeGridComesBackWithNinePositions)
     const std::vector<std::string> before = Corners(mesh);
 
     const std::string text = WriteAndReadBack();
-    EXPECT_TRUE(Has(text, "<float_array id=\"grid-lib-Position-array\" count=\"27\">")) << text;
+    EXPECT_TRUE(Has(text, "<float_array id=\"grid-lib-Position-array\" count=\"48\">")) << text;
     // One normal, and one UV per position.
     EXPECT_TRUE(Has(text, "<float_array id=\"grid-lib-Normal0-array\" count=\"3\">")) << text;
     EXPECT_TRUE(Has(text, "<float_array id=\"grid-lib-UV0-array\" count=\"18\">")) << text;
     VQmtNode* read = Find("grid");
     ASSERT_TRUE(read != nullptr && read->GetMesh() != nullptr);
-    EXPECT_EQ(read->GetMesh()->GetControlPointsCount(), 9);
+    EXPECT_EQ(read->GetMesh()->GetControlPointsCount(), 16);
     EXPECT_EQ(Corners(read->GetMesh()), before);
 }
 
 // Two triangles over the same four positions, each corner its own point:
-// points 3 and 4 stand where 1 and 2 stand. A shape and a skin move some of
-// those copies apart: those stay their own positions, the others merge.
-TEST_F(ColladaWeldedPositions, PointsThatAShapeOrASkinMovesApartStayApart)
+// points 3 and 4 stand where 1 and 2 stand. With or without a shape and a
+// skin that move some of those copies apart, every point is written.
+TEST_F(ColladaWeldedPositions, PointsAtOnePlaceStayApartWithOrWithoutShapesAndSkins)
 {
     const std::vector<VQmtVector4> square{{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}};
     const std::vector<std::vector<int>> triangles{{0, 1, 2}, {1, 3, 2}};
@@ -197,7 +196,7 @@ TEST_F(ColladaWeldedPositions, PointsThatAShapeOrASkinMovesApartStayApart)
         bool shape;
         bool skin;
         int positions;
-    } cases[] = {{"plain", false, false, 4}, {"shaped", true, false, 5}, {"skinned", false, true, 5},
+    } cases[] = {{"plain", false, false, 6}, {"shaped", true, false, 6}, {"skinned", false, true, 6},
                  {"both", true, true, 6}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,6 +234,28 @@ TEST_F(ColladaWeldedPositions, PointsThatAShapeOrASkinMovesApartStayApart)
         }
         VQmtNode* read = Find(c.name);
         ASSERT_TRUE(read != nullptr && read->GetMesh() != nullptr);
+        EXPECT_EQ(read->GetMesh()->GetControlPointsCount(), 6);
         EXPECT_EQ(Corners(read->GetMesh()), before);
+    }
+}
+
+// A front and a back triangle on points of their own at one place, and a
+// face whose corners are distinct points at one place: each keeps its own
+// vertices (no face shares its corners with another's or collapses).
+TEST_F(ColladaWeldedPositions, FacesOnTheirOwnPointsKeepThem)
+{
+    const std::vector<VQmtVector4> triangle{{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}};
+    VQmtMesh* sides = SplitMesh(scene, "sides", triangle, {{0, 1, 2}, {2, 1, 0}});
+    VQmtMesh* point = SplitMesh(scene, "point", {{0, 0, 0, 1}}, {{0, 0, 0}});
+    const std::vector<std::string> sidesBefore = Corners(sides), pointBefore = Corners(point);
+    const std::string text = WriteAndReadBack();
+    EXPECT_TRUE(Has(text, "<float_array id=\"sides-lib-Position-array\" count=\"18\">")) << text;
+    EXPECT_TRUE(Has(text, "<p>0 0 0 1 0 1 2 0 2 3 0 2 4 0 1 5 0 0</p>")) << text;
+    EXPECT_TRUE(Has(text, "<float_array id=\"point-lib-Position-array\" count=\"9\">")) << text;
+    for (const char* name : {"sides", "point"}) {
+        VQmtNode* read = Find(name);
+        ASSERT_TRUE(read != nullptr && read->GetMesh() != nullptr) << name;
+        EXPECT_EQ(read->GetMesh()->GetControlPointsCount(), name[0] == 's' ? 6 : 3) << name;
+        EXPECT_EQ(Corners(read->GetMesh()), name[0] == 's' ? sidesBefore : pointBefore) << name;
     }
 }

@@ -34,7 +34,7 @@ void QuadModel(VColladaModel& model)
     effect.mParameters.push_back(diffuse);
     model.mEffects.push_back(effect);
     model.IndexLast(model.mEffectIndex, "fx", model.mEffects.size());
-    model.mMaterials.push_back(VColladaMaterial{"paint", "fx"});
+    model.mMaterials.push_back(VColladaMaterial{"paint", "fx", "paint"});
     model.IndexLast(model.mMaterialIndex, "paint", model.mMaterials.size());
     auto visual = std::make_unique<VColladaVisualScene>();
     visual->mId = "vs";

@@ -35,6 +35,15 @@
 #include <sstream>
 
 namespace {
+// The number of times the text holds the part.
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 typedef VQmtLayerElement E;
 
 std::string Get(const std::string& path)
@@ -287,7 +296,8 @@ TEST_F(ColladaWriterTest, WarningsReachTheWriterWarningsAndTheUserNotification)
     const std::vector<std::string> expected = {
         "Marker not supported by COLLADA. Node flag will lose its geometric information. The node transforms will "
         "be saved.",
-        "Node faces has a position that is not a number; 0 is written."};
+        "Node faces has 1 point whose position is not a finite number: each such coordinate is written as 0 "
+        "(point 0, 0 nan 0, is written at 0.000000 0.000000 0.000000), and every point keeps its own vertex."};
     const std::vector<std::string>& warnings = writer.GetWarnings();
     VString message;
     writer.GetMessage(message);
@@ -688,10 +698,14 @@ TEST_F(ColladaWriterTest, TheRollIsWrittenAndAnAnimationLeftOutIsNamed)
     std::string lint;
     EXPECT_TRUE(Validate(path, lint)) << lint;
     const std::string text = Get(path);
-    for (const char* expected : {"<node id=\"eye-View\" name=\"eye-View\">\n          <rotate sid=\"view\">0 1 0 "
-                                 "-90.000000</rotate>\n          <rotate sid=\"roll\">0 0 -1 10.000000</rotate>\n"
-                                 "          <instance_camera url=\"#eye-lib\"/>\n        </node>\n      </node>",
-                                 "target=\"eye-View/roll.ANGLE\"", "target=\"eye/translate.X\""})
+    // The roll turns about +Z by the negated angle, keys and all.
+    const std::string rollKeys = "<float_array id=\"eye-View-roll-animation-outputANGLE-array\" count=\"2\">\n\n"
+                                 "-10.000000 -45.000000</float_array>";
+    for (const std::string& expected :
+         {std::string("<node id=\"eye-View\" name=\"eye-View\">\n          <rotate sid=\"view\">0 1 0 "
+                      "-90.000000</rotate>\n          <rotate sid=\"roll\">0 0 1 -10.000000</rotate>\n"
+                      "          <instance_camera url=\"#eye-lib\"/>\n        </node>\n      </node>"),
+          std::string("target=\"eye-View/roll.ANGLE\""), std::string("target=\"eye/translate.X\""), rollKeys})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     int focal = 0;
     for (const std::string& warning : writer.GetWarnings()) {
@@ -701,16 +715,59 @@ TEST_F(ColladaWriterTest, TheRollIsWrittenAndAnAnimationLeftOutIsNamed)
     }
     EXPECT_EQ(focal, 1);
 
+    // Our earlier files turned about -Z by the angle itself: both forms
+    // come back as the camera's roll.
+    std::string older = text;
+    const std::string newRoll = "<rotate sid=\"roll\">0 0 1 -10.000000</rotate>";
+    older.replace(older.find(newRoll), newRoll.size(), "<rotate sid=\"roll\">0 0 -1 10.000000</rotate>");
+    older.replace(older.find(rollKeys), rollKeys.size(),
+                  "<float_array id=\"eye-View-roll-animation-outputANGLE-array\" count=\"2\">\n\n"
+                  "10.000000 45.000000</float_array>");
+    const std::string olderPath = Put("roll_older.dae", older);
+    for (const std::string& file : {path, olderPath}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(ReadBack(file)) << error;
+        VQmtNode* read = Find("eye");
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(Find("eye-View"), nullptr);
+        ASSERT_NE(read->GetCamera(), nullptr);
+        EXPECT_DOUBLE_EQ(read->GetCamera()->Roll.Get(), 10.0);
+        VFCurve* roll = read->GetCamera()->Roll.GetVFCurve(nullptr, take);
+        ASSERT_NE(roll, nullptr);
+        ASSERT_EQ(roll->KeyGetCount(), 2);
+        EXPECT_EQ(roll->KeyGetValue(0), 10.0f);
+        EXPECT_EQ(roll->KeyGetValue(1), 45.0f);
+        Restore();
+    }
+}
+
+// A roll whose curve holds one key (a target camera's) still has its
+// element, which the channel targets; it reads back without a warning.
+TEST_F(ColladaWriterTest, AOneKeyRollHasTheElementItsChannelTargets)
+{
+    char take[] = "Take 001";
+    scene->CreateTake(take);
+    scene->SetCurrentTake(take);
+    VQmtNode* eye = VQmtNode::Create(scene, "eye");
+    scene->GetRootNode()->AddChild(eye);
+    VQmtCamera* camera = VQmtCamera::Create(scene, "");
+    eye->SetNodeAttribute(camera);
+    ASSERT_NE(camera->Roll.GetVFCurveNode(true, take), nullptr);
+    VFCurve* curve = camera->Roll.GetVFCurve(nullptr, take);
+    ASSERT_NE(curve, nullptr);
+    curve->KeySetValue(curve->KeyInsert(VTime(0)), 0.0f);
+    const std::string path = folder + "/roll_one_key.dae";
+    ASSERT_TRUE(Write(path)) << error;
+    const std::string text = Get(path);
+    EXPECT_NE(text.find("<rotate sid=\"roll\">0 0 1 0.000000</rotate>"), std::string::npos) << text;
+    EXPECT_NE(text.find("target=\"eye-View/roll.ANGLE\""), std::string::npos) << text;
     ASSERT_TRUE(ReadBack(path)) << error;
-    VQmtNode* read = Find("eye");
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(Find("eye-View"), nullptr);
-    ASSERT_NE(read->GetCamera(), nullptr);
-    EXPECT_DOUBLE_EQ(read->GetCamera()->Roll.Get(), 10.0);
-    VFCurve* roll = read->GetCamera()->Roll.GetVFCurve(nullptr, take);
+    EXPECT_EQ(messages.find("unknown animation channel"), std::string::npos) << messages;
+    ASSERT_NE(Find("eye"), nullptr);
+    ASSERT_NE(Find("eye")->GetCamera(), nullptr);
+    VFCurve* roll = Find("eye")->GetCamera()->Roll.GetVFCurve(nullptr, take);
     ASSERT_NE(roll, nullptr);
-    ASSERT_EQ(roll->KeyGetCount(), 2);
-    EXPECT_EQ(roll->KeyGetValue(1), 45.0f);
+    EXPECT_EQ(roll->KeyGetCount(), 1);
     Restore();
 }
 
@@ -736,10 +793,20 @@ TEST_F(ColladaWriterTest, TexturesComeBackAsWritten)
     const std::string text = Get(path);
     EXPECT_NE(text.find("<init_from>file:///textures/wood.png</init_from>"), std::string::npos) << text;
     size_t bound = 0;
-    for (size_t at = text.find("<texture texture=\"wood-image\""); at != std::string::npos;
-         at = text.find("<texture texture=\"wood-image\"", at + 1))
+    for (size_t at = text.find("<texture texture=\"wood-image-sampler\""); at != std::string::npos;
+         at = text.find("<texture texture=\"wood-image-sampler\"", at + 1))
         ++bound;
     EXPECT_EQ(bound, 2u) << text;
+    // Each effect names the image through a surface and a sampler of its
+    // own, as readers of the standard find it.
+    EXPECT_EQ(Occurrences(text, "<newparam sid=\"wood-image-surface\">\n          <surface type=\"2D\">\n"
+                                "            <init_from>wood-image</init_from>"),
+              2u)
+        << text;
+    EXPECT_EQ(Occurrences(text, "<newparam sid=\"wood-image-sampler\">\n          <sampler2D>\n"
+                                "            <source>wood-image-surface</source>"),
+              2u)
+        << text;
 
     VQmtScene* written = scene;
     scene = VQmtScene::Create(manager, "Scene");
@@ -1133,8 +1200,8 @@ TEST_F(ColladaWriterTest, TexturesOfOtherLayersUseTheirLayersCoordinates)
     std::string lint;
     EXPECT_TRUE(Validate(path, lint)) << lint << Get(path);
     const std::string text = Get(path);
-    for (const char* expected : {"<texture texture=\"dirt-image\" texcoord=\"CHANNEL1\">",
-                                 "<texture texture=\"wood-image\" texcoord=\"CHANNEL0\">",
+    for (const char* expected : {"<texture texture=\"dirt-image-sampler\" texcoord=\"CHANNEL1\">",
+                                 "<texture texture=\"wood-image-sampler\" texcoord=\"CHANNEL0\">",
                                  "<input semantic=\"TEXCOORD\" offset=\"3\" set=\"1\" source=\"#faces-lib-UV1\"/>",
                                  "<bind_vertex_input semantic=\"CHANNEL1\" input_semantic=\"TEXCOORD\" input_set=\"1\"/>"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
@@ -1224,14 +1291,6 @@ VQmtTexture* MakeTexture(VQmtScene* scene, const char* name, bool alone)
     return texture;
 }
 
-// The number of times the text holds the part.
-size_t Occurrences(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 } // namespace
 
 // Two quads on two materials; the first quad's diffuse texture is drawn with
@@ -1268,7 +1327,7 @@ TEST_F(ColladaWriterTest, ATextureWithoutTheModelsMaterialIsDrawnWithADefaultMat
     for (const char* expected :
          {"<material id=\"decal-diffuse-Material\" name=\"decal-diffuse-Material\">",
           "<instance_effect url=\"#decal-diffuse-Material-fx\"/>",
-          "<diffuse>\n              <texture texture=\"decal-image\" texcoord=\"CHANNEL0\">",
+          "<diffuse>\n              <texture texture=\"decal-image-sampler\" texcoord=\"CHANNEL0\">",
           "<polylist material=\"decal-diffuse-Material\" count=\"1\">",
           "<polylist material=\"red\" count=\"1\">",
           "<instance_material symbol=\"decal-diffuse-Material\" target=\"#decal-diffuse-Material\">"})
@@ -1279,8 +1338,8 @@ TEST_F(ColladaWriterTest, ATextureWithoutTheModelsMaterialIsDrawnWithADefaultMat
     EXPECT_EQ(text.find("count=\"0\""), std::string::npos) << text;
     // The default material is bound first; the wood texture stays with red.
     EXPECT_LT(text.find("symbol=\"decal-diffuse-Material\""), text.find("symbol=\"red\"")) << text;
-    EXPECT_EQ(Occurrences(text, "<texture texture=\"wood-image\""), 1u) << text;
-    EXPECT_EQ(Occurrences(text, "<texture texture=\"decal-image\""), 1u) << text;
+    EXPECT_EQ(Occurrences(text, "<texture texture=\"wood-image-sampler\""), 1u) << text;
+    EXPECT_EQ(Occurrences(text, "<texture texture=\"decal-image-sampler\""), 1u) << text;
     EXPECT_EQ(Occurrences(text, "<p>"), 2u) << text;
 
     ASSERT_TRUE(ReadBack(path)) << error;
@@ -1319,11 +1378,11 @@ TEST_F(ColladaWriterTest, DefaultMaterialsOfTexturesOnAMeshWithoutMaterials)
         {E::eDiffuseTextures,
          {"<polylist material=\"decal-diffuse-Material\" count=\"2\">",
           "<instance_material symbol=\"decal-diffuse-Material\" target=\"#decal-diffuse-Material\">",
-          "<texture texture=\"decal-image\" texcoord=\"CHANNEL0\">"},
+          "<texture texture=\"decal-image-sampler\" texcoord=\"CHANNEL0\">"},
          {"<polylist count="}},
         {E::eSpecularTextures,
          {"<material id=\"decal-specular-Material\"", "<polylist count=\"2\">",
-          "<specular>\n              <texture texture=\"decal-image\" texcoord=\"CHANNEL0\">"},
+          "<specular>\n              <texture texture=\"decal-image-sampler\" texcoord=\"CHANNEL0\">"},
          {"<bind_material>", "material=\"decal-specular-Material\""}},
     };
     for (const Case& c : cases) {
