@@ -56,11 +56,12 @@ struct VDxfEntityDetail
     int mColumns = 1;
     int mRows = 1;
     double mSpacing[2] = {0.0, 0.0};
-    // The copies of the array: 0 or a negative count is one column or row.
-    long long Copies() const
-    {
-        return static_cast<long long>(mColumns > 1 ? mColumns : 1) * (mRows > 1 ? mRows : 1);
-    }
+    // The columns and rows of copies at places of their own: a count of 0
+    // or below is one, and so are the copies of a distance of 0, which
+    // would all lie at one place (a peer expands them once).
+    int Columns() const { return mColumns > 1 && mSpacing[0] != 0.0 ? mColumns : 1; }
+    int Rows() const { return mRows > 1 && mSpacing[1] != 0.0 ? mRows : 1; }
+    long long Copies() const { return static_cast<long long>(Columns()) * Rows(); }
 };
 
 struct VDxfEntity

@@ -927,8 +927,8 @@ bool VDxfSceneBuilder::BuildInsert(VQmtNode& parent, const VDxfEntity& insert, i
     const int color = ResolveColor(insert.mColor, insert.mLayer, blockColor);
     const VDxfEntityDetail& detail = insert.Detail();
     // Row by row, a copy a cell; the checks bound their number.
-    const int rows = detail.mRows > 1 ? detail.mRows : 1;
-    const int columns = detail.mColumns > 1 ? detail.mColumns : 1;
+    const int rows = detail.Rows();
+    const int columns = detail.Columns();
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             VName name(detail.mBlock.c_str());

@@ -473,9 +473,10 @@ TEST_F(DxfFixture, SelfInsertingBlocksAreRefused)
 TEST_F(DxfFixture, InsertArraysPlaceACopyAtEveryCell)
 {
     const Pairs face = Face("0", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-    auto array = [](int columns, int rows, double rotation) {
+    auto array = [](int columns, int rows, double rotation, const char* columnSpacing = "10") {
         Pairs insert = Insert("B", {100, 0, 0}, {1, 1, 1}, rotation);
-        return Join({insert, {{70, std::to_string(columns)}, {71, std::to_string(rows)}, {44, "10"}, {45, "5"}}});
+        return Join({insert, {{70, std::to_string(columns)}, {71, std::to_string(rows)}, {44, columnSpacing},
+                              {45, "5"}}});
     };
     const Pairs blocks = Blocks({Block("B", {0, 0, 0}, face)});
     struct Case
@@ -484,19 +485,24 @@ TEST_F(DxfFixture, InsertArraysPlaceACopyAtEveryCell)
         int mRows;
         double mRotation;
         int mCopies;
+        const char* mColumnSpacing;
     };
-    const Case cases[] = {{3, 2, 0.0, 6}, {3, 2, 90.0, 6}, {1, 1, 0.0, 1}, {0, 0, 0.0, 1}, {-4, 2, 0.0, 2}};
+    // Columns 0 apart lie at one place: one copy of them.
+    const Case cases[] = {{3, 2, 0.0, 6, "10"}, {3, 2, 90.0, 6, "10"}, {1, 1, 0.0, 1, "10"},
+                          {0, 0, 0.0, 1, "10"}, {-4, 2, 0.0, 2, "10"}, {3, 2, 0.0, 2, "0"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.mColumns) + " x " + std::to_string(c.mRows) + " at " +
                      std::to_string(c.mRotation));
         VQmtScene* own = VQmtScene::Create(manager, "Own");
-        ASSERT_TRUE(Read(Put("array.dxf", Text(Join({blocks, EntitiesSection(array(c.mColumns, c.mRows, c.mRotation)),
+        ASSERT_TRUE(Read(Put("array.dxf", Text(Join({blocks,
+                                                     EntitiesSection(array(c.mColumns, c.mRows, c.mRotation,
+                                                                           c.mColumnSpacing)),
                                                      kEof}))),
                          own, R::eByEntity))
             << error;
         ASSERT_EQ(own->GetRootNode()->GetChildCount(), c.mCopies);
         const double turn = c.mRotation * M_PI / 180.0;
-        const int columns = c.mColumns > 1 ? c.mColumns : 1;
+        const int columns = c.mColumns > 1 && std::string(c.mColumnSpacing) != "0" ? c.mColumns : 1;
         for (int i = 0; i < c.mCopies; ++i) {
             // Row by row: the cell (column, row) lies at the insertion point
             // plus the turned (10 column, 5 row); the scene's point of DXF
