@@ -499,6 +499,12 @@ TEST_F(SceneConvert, HelpListsTheOptionsAndEveryReaderAndWriterOnStdout)
     EXPECT_EQ(out.rfind("Usage: qmtconvert", 0), 0u) << out;
     for (const char* option : {"--skeleton NODE", "--asf SKELETON.asf", "--writers", "--help"})
         EXPECT_NE(out.find(option), std::string::npos) << option << " missing from\n" << out;
+    // The bounds of DXF inserts, as the reader holds them.
+    EXPECT_NE(out.find("Bounds: a DXF file whose blocks nest more than 64 levels deep, or whose INSERTs would make\n"
+                       "nodes, meshes and points taking more than 256 MB (reckoned at 5 KB a node, 3 KB a mesh,\n"
+                       "64 bytes a point), is refused"),
+              std::string::npos)
+        << out;
     VQmtIOPluginRegistry* registry = manager->GetIOPluginRegistry();
     ASSERT_NE(registry, nullptr);
     // Readers come before writers; each is listed on a line of its own.
