@@ -672,18 +672,25 @@ VQmtNode* VQmtNode::FindChild(const char* name, bool recursive, bool initialName
     if (name == nullptr) {
         return nullptr;
     }
-    const int count = GetChildCount(false);
-    for (int i = 0; i < count; ++i) {
-        VQmtNode* child = GetChild(i);
+    // The descendants in pre-order (each child before its own subtree, the
+    // children in order), without recursion: a hierarchy may be as deep as
+    // the file it was read from.
+    std::vector<VQmtNode*> pending;
+    auto pushChildren = [&pending](VQmtNode* node) {
+        for (int i = node->GetChildCount(false) - 1; i >= 0; --i) {
+            pending.push_back(node->GetChild(i));
+        }
+    };
+    pushChildren(this);
+    while (!pending.empty()) {
+        VQmtNode* child = pending.back();
+        pending.pop_back();
         const char* childName = initialName ? child->GetInitialName() : child->GetName();
         if (childName != nullptr && strcmp(childName, name) == 0) {
             return child;
         }
         if (recursive) {
-            VQmtNode* found = child->FindChild(name, true, initialName);
-            if (found != nullptr) {
-                return found;
-            }
+            pushChildren(child);
         }
     }
     return nullptr;
