@@ -188,20 +188,21 @@ TEST_F(SceneConvert, TheLibrarysWritersThroughTheRegistryImportBackThroughThePlu
         Counts mCounts;
     };
     // Version 7 keeps the scene but not its animation; OBJ the mesh and
-    // its material; BVH the joints under joint1 and their keys.
+    // its material; BVH the joints under joint1 and their keys, the leaf
+    // joint a joint of its own with its end site.
     const Road roads[] = {
         {"QMT 7.0 binary (*.qmt)", "", "s7.qmt",
          {{"nodes", 7}, {"meshes", 1}, {"materials", 1}, {"cameras", 1}, {"lights", 1}, {"skins", 1}}},
         {"Orvel OBJ (*.obj)", "", "s.obj", {{"nodes", 2}, {"meshes", 1}, {"materials", 1}}},
         {"Meshwright 3DS (*.3ds)", "", "s.3ds", {{"meshes", 1}, {"materials", 1}}},
-        {"Biovision BVH (*.bvh)", "--skeleton joint1 ", "s.bvh", {{"nodes", 4}, {"meshes", 0}, {"keys", 52}}},
+        {"Biovision BVH (*.bvh)", "--skeleton joint1 ", "s.bvh", {{"nodes", 5}, {"meshes", 0}, {"keys", 52}}},
         // Without --skeleton the skeleton writers find the scene's skeleton;
         // the AMC writer writes its motion without an ASF write before it,
         // and its skeleton beside it as the ASF file of the same name. The
         // skeleton found stays below its keyed group: its root is written
         // from its global place, as the host's export writes it, and moves
         // with the group in all six of its channels.
-        {"Biovision BVH (*.bvh)", "", "found.bvh", {{"nodes", 4}, {"meshes", 0}, {"keys", 195}}},
+        {"Biovision BVH (*.bvh)", "", "found.bvh", {{"nodes", 5}, {"meshes", 0}, {"keys", 195}}},
         {"Acclaim ASF (*.asf)", "", "walk.asf", {{"nodes", 5}, {"meshes", 0}}},
         {"Acclaim AMC (*.amc)", "--skeleton joint1 ", "walk.amc", {{"nodes", 5}, {"meshes", 0}, {"keys", 52}}},
     };

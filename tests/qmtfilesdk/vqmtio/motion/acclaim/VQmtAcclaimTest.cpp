@@ -1544,3 +1544,34 @@ TEST_F(Acclaim, ARotationTheDofsCannotHoldIsWrittenWithAWarning)
     EXPECT_EQ(warnings[0], "AMC file written with rotations that the rotation DOFs cannot hold: the bone of \"b\" "
                            "is written up to 25 degrees from its rotation in the scene.");
 }
+
+// The ASF and AMC writers walk a skeleton without a call a level: a chain
+// as deep as the format holds is written on a 256 KB stack, and a deeper
+// one (16,000 joints) is refused with its reason.
+TEST_F(Acclaim, DeepChainsAreWrittenOnASmallStackOrRefusedWithTheirReason)
+{
+    struct Case
+    {
+        int depth;
+        const char* error;
+    };
+    const Case cases[] = {{VQmtAsfScene::kMaxDepth - 1, ""}, {16000, "The skeleton is deeper than an ASF file can hold."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "scene");
+        JointChain(*scene, c.depth);
+        std::string error = "not run";
+        OnSmallStack(256 * 1024, [&] {
+            error.clear();
+            if (!WriteAsfAmc(Path("deep.asf"), Path("deep.amc"), 2, 30.0, &error) && error.empty())
+                error = "failed without a reason";
+        });
+        EXPECT_EQ(error, c.error);
+        if (c.error[0] != '\0')
+            continue;
+        const std::string deepest = "j" + std::to_string(c.depth - 1);
+        EXPECT_NE(Load(Path("deep.asf")).find("name " + deepest + "\n"), std::string::npos);
+        EXPECT_NE(Load(Path("deep.amc")).find("\n" + deepest + " "), std::string::npos);
+    }
+}

@@ -29,7 +29,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -803,24 +802,6 @@ TEST_F(Htr, EndSitesComeBackWhereTheBvhFileHasThem)
     }
 }
 
-namespace {
-// Runs work on a thread whose stack is stackBytes: a walk that recursed a
-// level a node would overflow it on a deep chain.
-void OnSmallStack(size_t stackBytes, const std::function<void()>& work)
-{
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, stackBytes);
-    pthread_t thread;
-    auto run = [](void* argument) -> void* {
-        (*static_cast<const std::function<void()>*>(argument))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attributes);
-}
-} // namespace
 
 // A chain of 16,000 joints is written as HTR and as BVH on a 256 KB stack:
 // neither writer walks it a level a call, and each file holds the deepest
@@ -828,17 +809,7 @@ void OnSmallStack(size_t stackBytes, const std::function<void()>& work)
 TEST_F(Htr, ChainsOfSixteenThousandJointsAreWrittenOnASmallStack)
 {
     const int depth = 16000;
-    VQmtNode* above = scene->GetRootNode();
-    for (int i = 0; i < depth; ++i) {
-        VQmtNode* joint = VQmtNode::Create(scene, ("j" + std::to_string(i)).c_str());
-        VQmtSkeleton* skeleton = VQmtSkeleton::Create(scene, "");
-        skeleton->SetSkeletonType(VQmtSkeleton::eLimbNode);
-        joint->SetNodeAttribute(skeleton);
-        joint->SetDefaultT(VQmtVector4(0.0, 1.0, 0.0, 1.0));
-        above->AddChild(joint);
-        above = joint;
-    }
-    Find("j0")->SetSelected(true);
+    JointChain(*scene, depth);
     bool htr = false;
     bool bvh = false;
     OnSmallStack(256 * 1024, [&] {
