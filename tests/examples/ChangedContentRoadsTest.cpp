@@ -273,8 +273,13 @@ TEST_F(ChangedContentRoads, NamesThatAreNotUtf8AreKeptOrChangedWithAWarning)
     {
         const char* mOutput;
         const char* mFormat; // null: the name is written as it is
+        const char* mWritten;
     };
-    const Case cases[] = {{"b.obj", "an OBJ"}, {"b.dae", "a Collada"}, {"b.dxf", "a DXF"}, {"b.3ds", nullptr}};
+    // A Collada name holds any text: its bytes are read as Latin-1 there.
+    const Case cases[] = {{"b.obj", "an OBJ", "___"},
+                          {"b.dae", "a Collada", "\xc3\xbf\xc3\xbe\xc3\xbd"},
+                          {"b.dxf", "a DXF", "___"},
+                          {"b.3ds", nullptr, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mOutput);
         log = Convert(std::string("bytes.qmt ") + c.mOutput, status);
@@ -290,7 +295,7 @@ TEST_F(ChangedContentRoads, NamesThatAreNotUtf8AreKeptOrChangedWithAWarning)
                 << log;
         } else {
             EXPECT_NE(log.find(std::string("qmtconvert: warning: 1 name cannot be written as it is in ") + c.mFormat +
-                               " file and was changed: \"\xff\xfe\xfd\" is written \"___\"."),
+                               " file and was changed: \"\xff\xfe\xfd\" is written \"" + c.mWritten + "\"."),
                       std::string::npos)
                 << log;
         }

@@ -78,44 +78,38 @@ void SetControlPoints(VFCurve& curve, int key, const double* in, const double* o
         const double steps = std::round(std::min(0.99, std::max(0.0001, share)) * kVFCURVE_WEIGHT_DIVIDER);
         return static_cast<float>((steps + 0.5) / kVFCURVE_WEIGHT_DIVIDER);
     };
-    const float third = 1.0f / 3.0f;
-    auto isThird = [](double reach, double span) {
-        return std::fabs(reach - span / 3.0) <= 1.5e-6 + 1e-6 * span;
+    // The reach of a control point over a span, the weight set on one side
+    // (left or right) unless it is the default third.
+    auto reachOf = [&](double reach, double span, bool right) {
+        if (std::fabs(reach - span / 3.0) <= 1.5e-6 + 1e-6 * span)
+            return span / 3.0;
+        const float w = weight(reach / span);
+        if (std::fabs(w - 1.0f / 3.0f) > 1e-6f) {
+            if (right) {
+                curve.KeySetRightTangeantWeightedMode(key, true);
+                curve.KeySetRightTangeantWeight(key, w);
+            } else {
+                curve.KeySetLeftTangeantWeightedMode(key, true);
+                curve.KeySetLeftTangeantWeight(key, w);
+            }
+        }
+        return reach;
     };
     double left = 0.0, leftReach = 0.0;
     bool hasLeft = false;
     if (in != nullptr && key >= 1) {
         const double span = time - curve.KeyGetTime(key - 1).GetSecondDouble();
-        double reach = time - in[0];
-        if (span > 0.0 && reach > 0.0) {
-            if (isThird(reach, span)) {
-                reach = span / 3.0;
-            } else {
-                const float w = weight(reach / span);
-                if (std::fabs(w - third) > 1e-6f) {
-                    curve.KeySetLeftTangeantWeightedMode(key, true);
-                    curve.KeySetLeftTangeantWeight(key, w);
-                }
-            }
-            left = (value - in[1]) / reach;
-            leftReach = reach;
+        if (span > 0.0 && time - in[0] > 0.0) {
+            leftReach = reachOf(time - in[0], span, false);
+            left = (value - in[1]) / leftReach;
             curve.KeySetLeftDerivative(key, static_cast<float>(left));
             hasLeft = true;
         }
     }
     if (out != nullptr && key + 1 < count) {
         const double span = curve.KeyGetTime(key + 1).GetSecondDouble() - time;
-        double reach = out[0] - time;
-        if (span > 0.0 && reach > 0.0) {
-            if (isThird(reach, span)) {
-                reach = span / 3.0;
-            } else {
-                const float w = weight(reach / span);
-                if (std::fabs(w - third) > 1e-6f) {
-                    curve.KeySetRightTangeantWeightedMode(key, true);
-                    curve.KeySetRightTangeantWeight(key, w);
-                }
-            }
+        if (span > 0.0 && out[0] - time > 0.0) {
+            const double reach = reachOf(out[0] - time, span, true);
             const double right = (out[1] - value) / reach;
             curve.KeySetRightDerivative(key, static_cast<float>(right));
             // The slopes of one smooth tangent differ by what the rounding

@@ -164,6 +164,9 @@ private:
     // The name of the node an element makes: its id, else its name, else its
     // sid, else the id of what it instances (empty when it has none of them).
     static std::string NodeName(const VColladaNode& element);
+    // What the channels of a node's elements name it by: its id (its name
+    // when it has none).
+    static std::string TargetOwner(const VColladaNode& element, const VQmtNode& node);
     // The name of an object of that id and "name": the name where the id
     // is the name made fit for an id (as our writer makes ids: an XML name,
     // "_" and a number after it when another object took it), so that a

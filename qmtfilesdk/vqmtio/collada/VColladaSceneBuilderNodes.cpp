@@ -149,6 +149,11 @@ std::string VColladaSceneBuilder::ObjectName(const std::string& id, const std::s
     return name;
 }
 
+std::string VColladaSceneBuilder::TargetOwner(const VColladaNode& element, const VQmtNode& node)
+{
+    return element.mId.empty() ? std::string(node.GetName()) : element.mId;
+}
+
 std::string VColladaSceneBuilder::NodeName(const VColladaNode& element)
 {
     if (!element.mId.empty())
@@ -265,7 +270,9 @@ void VColladaSceneBuilder::TurnPostRotation(VQmtNode& node, const VQmtVector4& t
 
 VQmtNode* VColladaSceneBuilder::ApplyTransforms(const VColladaNode& element, VQmtNode& node)
 {
-    const std::string& name = node.GetName();
+    const std::string name = node.GetName();
+    // Channels address the elements by the node's id.
+    const std::string owner = TargetOwner(element, node);
     int positions[3] = {-1, -1, -1};
     int counter = 0;
     // The post-rotation elements in document order; the transform applies
@@ -275,7 +282,7 @@ VQmtNode* VColladaSceneBuilder::ApplyTransforms(const VColladaNode& element, VQm
     // Filed once the node is known to hold the stack as it stands.
     std::vector<std::pair<std::string, VColladaTarget>> targets;
     auto target = [&](const VColladaTransform& transform, const char* kind, int index) {
-        targets.emplace_back(name + "/" + transform.mSid, VColladaTarget{kind, index});
+        targets.emplace_back(owner + "/" + transform.mSid, VColladaTarget{kind, index});
     };
     // Which elements channels animate, and whether only in parts that the
     // node's T, R and S carry (a translation or scaling, a rotation's angle
@@ -291,7 +298,7 @@ VQmtNode* VColladaSceneBuilder::ApplyTransforms(const VColladaNode& element, VQm
     }
     for (size_t i = 0; i < element.mTransforms.size(); ++i) {
         const VColladaTransform& transform = element.mTransforms[i];
-        const auto found = transform.mSid.empty() ? mAnimated.end() : mAnimated.find(name + "/" + transform.mSid);
+        const auto found = transform.mSid.empty() ? mAnimated.end() : mAnimated.find(owner + "/" + transform.mSid);
         if (found == mAnimated.end())
             continue;
         animated[i] = true;
@@ -398,7 +405,8 @@ VQmtNode* VColladaSceneBuilder::ApplyTransforms(const VColladaNode& element, VQm
 VQmtNode* VColladaSceneBuilder::ApplyStack(const VColladaNode& element, VQmtNode& node,
                                            const std::vector<bool>& animated)
 {
-    const std::string& name = node.GetName();
+    const std::string name = node.GetName();
+    const std::string owner = TargetOwner(element, node);
     VColladaStack stack;
     stack.mElements = element.mTransforms;
     // A stack that is not animated splits where its product would shear;
@@ -460,7 +468,7 @@ VQmtNode* VColladaSceneBuilder::ApplyStack(const VColladaNode& element, VQmtNode
                 ", which holds its placement exactly.");
     for (size_t i = 0; i < element.mTransforms.size(); ++i) {
         if (!element.mTransforms[i].mSid.empty())
-            mBuilt.mTargets.emplace(name + "/" + element.mTransforms[i].mSid,
+            mBuilt.mTargets.emplace(owner + "/" + element.mTransforms[i].mSid,
                                     VColladaTarget{"stack", static_cast<int>(i)});
     }
     if (!stack.mStarts.empty())

@@ -254,7 +254,8 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
         }
         AddNotificationWarning("Node " + std::string(node->GetName()) + " has " + std::to_string(nonFinite) +
                                (nonFinite == 1 ? " point" : " points") +
-                               " whose position is not a finite number: each such coordinate is written as 0 (point " +
+                               " whose position is not finite: each coordinate that is not finite is written as 0 "
+                               "(point " +
                                std::to_string(first) + ", " + read + ", is written at " + written +
                                "), and every point keeps its own vertex.");
     }

@@ -110,7 +110,8 @@ TEST_F(FloatRangeWrites, ValuesAFormatCannotHoldAreWrittenAsItsLargestWithAWarni
         {"Collada DAE (*.dae)", "dae", 1e39, "beyond the single precision of Collada numbers (the first is 1e+39)", FLT_MAX},
         {"Collada DAE (*.dae)", "dae", -1e39, "(the first is -1e+39): written as the largest single-precision number "
                                               "of its sign, -3.40282e+38", FLT_MAX},
-        {"Collada DAE (*.dae)", "dae", infinity, "Node triangle has a position that is not a number; 0 is written", 1.0},
+        {"Collada DAE (*.dae)", "dae", infinity, "Node triangle has 1 point whose position is not finite: each coordinate that is not finite is written "
+                                                 "as 0 (point 1, 1 inf 0, is written at 1.000000 0.000000 0.000000)", 1.0},
         {"Collada DAE (*.dae)", "dae", 3e38, "", 3e38},
         {"Meshwright 3DS (*.3ds)", "3ds", 1e39, "beyond the single precision of 3DS numbers (the first is +infinity, "
                                                 "what a value past 3.4e38 becomes)",

@@ -8,6 +8,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/collada/VQmtReaderCollada.h"
+#include "vqmtio/collada/VQmtWriterCollada.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,18 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 // A manager, a scene and a scratch folder (removed with its files); reads
-// Collada files with fresh readers.
+// and writes Collada files with fresh readers and writers. The asset's
+// dates are those of a fixed time (SOURCE_DATE_EPOCH), so that two writes
+// give the same bytes.
 class ColladaFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
         manager = VQmtSdkManager::Create();
         scene = VQmtScene::Create(manager, "Scene");
         char folderTemplate[] = "/tmp/daetestXXXXXX";
@@ -34,6 +39,7 @@ protected:
         std::system(("rm -rf '" + folder + "'").c_str());
         scene->Destroy();
         manager->Destroy();
+        unsetenv("SOURCE_DATE_EPOCH");
     }
 
     std::string Put(const std::string& name, const std::string& text)
@@ -67,6 +73,22 @@ protected:
         options->Destroy();
         reader.FileClose();
         return read;
+    }
+
+    // Writes the scene to the file with the default options; the file's
+    // text, the writer's warnings in warnings when given.
+    std::string WriteText(const std::string& path, std::vector<std::string>* warnings = nullptr)
+    {
+        VQmtWriterCollada writer(*manager);
+        EXPECT_TRUE(writer.FileCreate(path.c_str()));
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
+        options->Destroy();
+        writer.FileClose();
+        if (warnings != nullptr)
+            *warnings = writer.GetWarnings();
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     // Reads a document given as text.

@@ -6,6 +6,7 @@
 // hold them, and positions that are not numbers kept on their own vertex.
 
 #include "ColladaFixture.h"
+#include "RegistryFiles.h"
 #include "animation/fcurve/VFCurve.h"
 #include "scene/attributes/VQmtLight.h"
 #include "scene/geometry/VQmtLayer.h"
@@ -15,7 +16,6 @@
 #include "scene/shading/VQmtSurfacePhong.h"
 #include "scene/shading/VQmtTexture.h"
 #include "vqmtio/collada/VQmtWriterCollada.h"
-#include "vqmtio/obj/VQmtReaderObj.h"
 
 #include <cmath>
 #include <fstream>
@@ -28,33 +28,8 @@ typedef VQmtLayerElement E;
 class ColladaStandardForms : public ColladaFixture
 {
 protected:
-    void SetUp() override
-    {
-        ColladaFixture::SetUp();
-        setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
-    }
-    void TearDown() override
-    {
-        unsetenv("SOURCE_DATE_EPOCH");
-        ColladaFixture::TearDown();
-    }
 
-    // Writes the scene to the file; its text, the writer's warnings in warnings.
-    std::string Write(const std::string& name)
-    {
-        const std::string path = folder + "/" + name;
-        VQmtWriterCollada writer(*manager);
-        EXPECT_TRUE(writer.FileCreate(path.c_str()));
-        VQmtStreamOptions* options = writer.GetWriteOptions();
-        EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
-        options->Destroy();
-        writer.FileClose();
-        warnings = writer.GetWarnings();
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string Write(const std::string& name) { return WriteText(folder + "/" + name, &warnings); }
 
     // Reads the file into a new scene, the written one kept aside until Restore.
     bool ReadBack(const std::string& name)
@@ -421,15 +396,21 @@ TEST_F(ColladaStandardForms, ImageFilesAreUrisAndComeBackAsTheirNames)
 // (a control character) is changed, and the write says so once.
 TEST_F(ColladaStandardForms, NamesStandAsWrittenWhereIdsCannotHoldThem)
 {
+    scene->CreateTake(const_cast<char*>(kTake));
+    scene->SetCurrentTake(const_cast<char*>(kTake));
     VQmtSurfaceLambert* material = VQmtSurfaceLambert::Create(scene, "lib:skin");
     VQmtNode* hips = TriangleNode("mixamorig:Hips", material);
     VQmtNode* spine = VQmtNode::Create(scene, "mixamorig:Spine");
     hips->AddChild(spine);
+    // The channels name the elements by the ids.
+    SetKeys(Curve(hips->LclTranslation, "X"), {{0.0, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f}, {1.0, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f}});
+    SetKeys(Curve(spine->LclRotation, "Z"), {{0.0, 5.0f, 0.0f, 0.0f, 0.0f, 0.0f}, {1.0, 9.0f, 0.0f, 0.0f, 0.0f, 0.0f}});
     VQmtNode* other = VQmtNode::Create(scene, "mixamorig_Spine");
     scene->GetRootNode()->AddChild(other);
     std::string text = Write("names.dae");
     for (const char* part : {"<node id=\"mixamorig_Hips\" name=\"mixamorig:Hips\">",
-                             "<node id=\"mixamorig_Spine\" name=\"mixamorig:Spine\"/>",
+                             "<node id=\"mixamorig_Spine\" name=\"mixamorig:Spine\">",
+                             "target=\"mixamorig_Hips/translate.X\"", "target=\"mixamorig_Spine/rotateZ.ANGLE\"",
                              "<node id=\"mixamorig_Spine_1\" name=\"mixamorig_Spine\"/>",
                              "<material id=\"lib_skin\" name=\"lib:skin\">"})
         EXPECT_TRUE(Has(text, part)) << part << "\n" << text;
@@ -438,9 +419,16 @@ TEST_F(ColladaStandardForms, NamesStandAsWrittenWhereIdsCannotHoldThem)
     ASSERT_TRUE(ReadBack("names.dae")) << error;
     for (const char* name : {"mixamorig:Hips", "mixamorig:Spine", "mixamorig_Spine"})
         EXPECT_NE(Find(name), nullptr) << name << "\n" << messages;
+    EXPECT_EQ(messages.find("unknown"), std::string::npos) << messages;
     VQmtNode* readHips = Find("mixamorig:Hips");
     ASSERT_TRUE(readHips != nullptr && readHips->GetMaterialCount() == 1);
     EXPECT_STREQ(readHips->GetMaterial(0)->GetName(), "lib:skin");
+    VFCurve* moved = readHips->LclTranslation.GetVFCurve("X", kTake);
+    ASSERT_TRUE(moved != nullptr && moved->KeyGetCount() == 2);
+    EXPECT_EQ(moved->KeyGetValue(1), 2.0f);
+    VFCurve* turned = Find("mixamorig:Spine")->LclRotation.GetVFCurve("Z", kTake);
+    ASSERT_TRUE(turned != nullptr && turned->KeyGetCount() == 2);
+    EXPECT_EQ(turned->KeyGetValue(1), 9.0f);
     Restore();
 
     scene->GetRootNode()->AddChild(VQmtNode::Create(scene, "tab\x01stop"));
@@ -459,15 +447,10 @@ TEST_F(ColladaStandardForms, NamesStandAsWrittenWhereIdsCannotHoldThem)
 // warning says what was written.
 TEST_F(ColladaStandardForms, APositionThatIsNoNumberKeepsItsOwnVertex)
 {
-    const std::string obj = Put("nan.obj", "v 0 0 0\nv 1 0 0\nv nan inf -inf\nf 1 2 3\n");
-    {
-        VQmtReaderObj reader(*manager);
-        ASSERT_TRUE(reader.FileOpen(obj.c_str()));
-        VQmtStreamOptions* options = reader.GetReadOptions(false);
-        ASSERT_TRUE(reader.Read(scene, options)) << reader.GetLastErrorString();
-        options->Destroy();
-        reader.FileClose();
-    }
+    VQmtScene* obj = qmttest::ImportAnyFile(manager, Put("nan.obj", "v 0 0 0\nv 1 0 0\nv nan inf -inf\nf 1 2 3\n"));
+    ASSERT_NE(obj, nullptr);
+    scene->Destroy();
+    scene = obj;
     const std::string text = Write("nan.dae");
     EXPECT_TRUE(Has(text, "-lib-Position-array\" count=\"9\">\n0.000000 0.000000 0.000000\n1.000000 0.000000 "
                           "0.000000\n0.000000 0.000000 0.000000\n"))
@@ -475,8 +458,8 @@ TEST_F(ColladaStandardForms, APositionThatIsNoNumberKeepsItsOwnVertex)
     EXPECT_TRUE(Has(text, "<p>0 0 1 0 2 0</p>")) << text;
     int said = 0;
     for (const std::string& warning : warnings)
-        said += warning.find("has 1 point whose position is not a finite number: each such coordinate is written as "
-                             "0 (point 2, nan inf -inf, is written at 0.000000 0.000000 0.000000), and every point "
+        said += warning.find("has 1 point whose position is not finite: each coordinate that is not finite is written "
+                             "as 0 (point 2, nan inf -inf, is written at 0.000000 0.000000 0.000000), and every point "
                              "keeps its own vertex.") != std::string::npos;
     EXPECT_EQ(said, 1) << text;
     ASSERT_TRUE(ReadBack("nan.dae")) << error;

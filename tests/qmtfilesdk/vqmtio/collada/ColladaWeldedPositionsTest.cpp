@@ -129,20 +129,7 @@ class ColladaWeldedPositions : public ColladaFixture
 {
 protected:
     // Writes the scene; its file's text.
-    std::string Write()
-    {
-        const std::string path = folder + "/welded.dae";
-        VQmtWriterCollada writer(*manager);
-        EXPECT_TRUE(writer.FileCreate(path.c_str()));
-        VQmtStreamOptions* options = writer.GetWriteOptions();
-        EXPECT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
-        options->Destroy();
-        writer.FileClose();
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string Write() { return WriteText(folder + "/welded.dae"); }
 
     // Writes the scene and reads it back in place of it; the file's text.
     std::string WriteAndReadBack()

@@ -137,16 +137,6 @@ void BuildGrid(VQmtScene* scene, int n)
 class ColladaWriteOutOfMemory : public ColladaFixture
 {
 protected:
-    void SetUp() override
-    {
-        ColladaFixture::SetUp();
-        setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
-    }
-    void TearDown() override
-    {
-        unsetenv("SOURCE_DATE_EPOCH");
-        ColladaFixture::TearDown();
-    }
 
     // Writes the scene through the writer, the failing allocation armed
     // around its write; false with the writer's error in error.

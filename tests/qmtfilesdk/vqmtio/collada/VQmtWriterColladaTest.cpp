@@ -101,17 +101,6 @@ void BuildScene(VQmtScene* scene)
 class ColladaWriterTest : public ColladaFixture
 {
 protected:
-    // A fixed time for the asset's dates, so that two writes give the same bytes.
-    void SetUp() override
-    {
-        ColladaFixture::SetUp();
-        setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
-    }
-    void TearDown() override
-    {
-        unsetenv("SOURCE_DATE_EPOCH");
-        ColladaFixture::TearDown();
-    }
 
     bool Validate(const std::string& path, std::string& lint) { return qmttest::ColladaSchemaValid(path, folder, lint); }
 
@@ -152,6 +141,19 @@ protected:
     {
         scene->Destroy();
         scene = written;
+    }
+
+    // A camera on a node of that name, in the take "Take 001", made current.
+    VQmtCamera* TakeCamera(const char* name)
+    {
+        char take[] = "Take 001";
+        scene->CreateTake(take);
+        scene->SetCurrentTake(take);
+        VQmtNode* node = VQmtNode::Create(scene, name);
+        scene->GetRootNode()->AddChild(node);
+        VQmtCamera* camera = VQmtCamera::Create(scene, "");
+        node->SetNodeAttribute(camera);
+        return camera;
     }
 
     std::string writerMessages;
@@ -296,8 +298,8 @@ TEST_F(ColladaWriterTest, WarningsReachTheWriterWarningsAndTheUserNotification)
     const std::vector<std::string> expected = {
         "Marker not supported by COLLADA. Node flag will lose its geometric information. The node transforms will "
         "be saved.",
-        "Node faces has 1 point whose position is not a finite number: each such coordinate is written as 0 "
-        "(point 0, 0 nan 0, is written at 0.000000 0.000000 0.000000), and every point keeps its own vertex."};
+        "Node faces has 1 point whose position is not finite: each coordinate that is not finite is written as "
+        "0 (point 0, 0 nan 0, is written at 0.000000 0.000000 0.000000), and every point keeps its own vertex."};
     const std::vector<std::string>& warnings = writer.GetWarnings();
     VString message;
     writer.GetMessage(message);
@@ -666,12 +668,8 @@ TEST_F(ColladaWriterTest, AValueTheTakeHoldsAllAlongComesBackAtEveryTime)
 TEST_F(ColladaWriterTest, TheRollIsWrittenAndAnAnimationLeftOutIsNamed)
 {
     char take[] = "Take 001";
-    scene->CreateTake(take);
-    scene->SetCurrentTake(take);
-    VQmtNode* eye = VQmtNode::Create(scene, "eye");
-    scene->GetRootNode()->AddChild(eye);
-    VQmtCamera* camera = VQmtCamera::Create(scene, "");
-    eye->SetNodeAttribute(camera);
+    VQmtCamera* camera = TakeCamera("eye");
+    VQmtNode* eye = Find("eye");
     camera->SetApertureMode(VQmtCamera::eVertical);
     camera->Roll.Set(10.0);
     auto key = [&](VQmtProperty& property, const char* channel, float first, float second) {
@@ -746,12 +744,7 @@ TEST_F(ColladaWriterTest, TheRollIsWrittenAndAnAnimationLeftOutIsNamed)
 TEST_F(ColladaWriterTest, AOneKeyRollHasTheElementItsChannelTargets)
 {
     char take[] = "Take 001";
-    scene->CreateTake(take);
-    scene->SetCurrentTake(take);
-    VQmtNode* eye = VQmtNode::Create(scene, "eye");
-    scene->GetRootNode()->AddChild(eye);
-    VQmtCamera* camera = VQmtCamera::Create(scene, "");
-    eye->SetNodeAttribute(camera);
+    VQmtCamera* camera = TakeCamera("eye");
     ASSERT_NE(camera->Roll.GetVFCurveNode(true, take), nullptr);
     VFCurve* curve = camera->Roll.GetVFCurve(nullptr, take);
     ASSERT_NE(curve, nullptr);
