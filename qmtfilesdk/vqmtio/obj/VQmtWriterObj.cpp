@@ -244,6 +244,7 @@ bool VQmtWriterObj::PreprocessScene(VQmtScene& scene)
     WarnInvalidUtf8Names("OBJ");
     VQmtMaterialConverter converter(mManager, nullptr);
     converter.AssignTexturesToLayerElements(scene);
+    WarnUncarriedTextures(scene, 1, "OBJ");
     return true;
 }
 

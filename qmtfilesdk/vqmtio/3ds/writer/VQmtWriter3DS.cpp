@@ -118,6 +118,7 @@ bool VQmtWriter3DS::PreprocessScene(VQmtScene& scene)
     // The mesh and material conversions find textures only in the layer
     // elements of the geometries; the caller's scene gets its own back.
     mTextureMove.Move(mManager, scene);
+    WarnUncarriedTextures(scene, 2, "3DS");
     return true;
 }
 
