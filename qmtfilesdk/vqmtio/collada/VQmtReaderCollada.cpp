@@ -180,8 +180,8 @@ bool VQmtReaderCollada::Read(VQmtDocument* document, VQmtStreamOptions* options)
     mLinkPath = mFilePath;
     const bool read = ReadDocument(
         *scene,
-        [descriptor](VColladaParser& parser, VColladaDocumentSet& documents) {
-            return parser.ParseFile(descriptor, documents);
+        [this, descriptor](VColladaParser& parser, VColladaDocumentSet& documents) {
+            return parser.ParseFile(descriptor, documents, &mOpenStamp);
         },
         static_cast<const char*>(folder), options->GetBoolOption("TRACE", false));
     mLinkPath.clear();

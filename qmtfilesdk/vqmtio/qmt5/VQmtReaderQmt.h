@@ -116,7 +116,7 @@ public:
     bool UpdateImportOptions(VQmtStreamOptions* options);
 
     // 2 encrypted, 1 binary, 0 ASCII.
-    int GetImportMode() const;
+    int GetImportMode() const override;
     // The render resolution of the file header; false (outputs untouched)
     // when the header gave none with a mode and both sizes.
     bool GetDefaultRenderResolution(VString& camera, VString& mode, double& width, double& height) const;
