@@ -25,6 +25,9 @@
 #include "scene/graph/VQmtNode.h"
 #include "vqmtio/VQmtPluginBase.h"
 
+#include <string>
+#include <unordered_map>
+
 class HFnMesh;
 class HFnNurbsCurve;
 class HFnNurbsSurface;
@@ -217,6 +220,11 @@ public:
     HObject FindShader(HObject shadingGroup);
     HObject FindPlug(HObject object, const char* attributeName);
     int DefineMaterial(const VString& shaderName, HObject shader, VQmtGeometry* geometry, QmtHoxaNode* node);
+    // The export scene's first material of that name, or null; through
+    // mMaterialByName.
+    VQmtSurfaceMaterial* SceneMaterialNamed(const VString& name);
+    // Adds the material to mMaterialByName once that is filled.
+    void IndexMaterial(VQmtSurfaceMaterial* material);
     // The material layer of count polygons, polygon i using mappings[i].
     void FillMaterialLayerData(VLayerMapping* const* mappings, int count, VQmtGeometry* geometry);
     // The channel's texture layers of count polygons from firstPolygon on,
@@ -323,6 +331,13 @@ public:
     // export, and the library texture made for each (same positions).
     HObjectArray mTextureObjects;
     VArrayTemplate<VQmtTexture*> mTextures;
+    // The export scene's materials by name, the first of each name (as a
+    // search of the scene finds it), so that each mesh finds its material
+    // without looking through all of them. Filled from the scene when
+    // first asked; the materials made after that are made by
+    // DefineMaterial, which adds them.
+    std::unordered_map<std::string, VQmtSurfaceMaterial*> mMaterialByName;
+    bool mMaterialByNameFilled = false;
     bool mUseCurrentTransformForBindPose = true;
     // 100 times the host's joint display scale.
     double mDefaultJointSize = 100.0;

@@ -33,6 +33,7 @@
 #include "vqmtio/VQmtPluginImportBase.h"
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -418,6 +419,9 @@ public:
     // 0 unlock every locked attribute, 1 ask, 2 keep them locked.
     int mLockedAttributeAnswer = 1;
     VArrayTemplate<ImportedMaterial*> mImportedMaterials; // records owned
+    // The position in mImportedMaterials of the first record of each name,
+    // so that each node finds its material's shader without a search.
+    std::unordered_map<std::string, int> mImportedMaterialByName;
     VArrayTemplate<VQmtNode*> mBlendShapeFailedNodes;
     VStringList mDeferredCommands;
     // Whether the animation pass frees the nodes no later step reads (tests

@@ -588,6 +588,7 @@ void QmtHoxaImport::ReleaseReadScene()
         delete mImportedMaterials[i];
     }
     mImportedMaterials.Clear();
+    mImportedMaterialByName.clear();
     // The images converted for this transfer are not needed any more.
     QmtHoxaRemoveImageConverterFiles();
 }
