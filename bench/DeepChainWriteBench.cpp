@@ -1,6 +1,7 @@
 // The skeleton writers on a chain of joints one below the other: the HTR
-// write of the chain beside the BVH write of the same chain (the baseline,
-// whose frames are taken a frame at a time), at two depths, so that a cost
+// write of the chain beside the BVH write of the same chain (whose frames
+// are taken a frame at a time) and beside the transforms alone evaluated
+// joint by joint, as the HTR write took them before, at two depths: a cost
 // growing with the square of the depth shows as a ratio growing with it.
 #include "BenchClock.h"
 
@@ -8,6 +9,7 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
+#include "base/math/VQmtXMatrix.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/motion/bvh/VQmtReaderBiovision.h"
 #include "vqmtio/motion/bvh/VQmtWriterBiovision.h"
@@ -58,6 +60,25 @@ void WriteChain(VQmtSdkManager& manager, VQmtScene& scene, const std::string& pa
     options->Destroy();
 }
 
+// What the HTR write cost before it took its frames a frame at a time:
+// every joint's frames in turn, each joint's and its parent's transform
+// evaluated at a time no other node was last evaluated at.
+void EvaluateJointByJoint(VQmtSdkManager& manager, VQmtScene& scene)
+{
+    VQmtStreamOptionsMotionWriter* options = VQmtStreamOptionsMotionWriter::Create(&manager, "");
+    options->SetTimeMode(VTime::eModeDefault, 30.0);
+    const VTime period = options->GetFramePeriod();
+    options->Destroy();
+    for (VQmtNode* node = scene.GetRootNode()->GetChild(0); node != nullptr;
+         node = node->GetChildCount() > 0 ? node->GetChild(0) : nullptr) {
+        for (int i = 0; i < kFrames; ++i) {
+            const VQmtXMatrix global = node->GetGlobalFromCurrentTake(period * i);
+            const VQmtXMatrix parent = node->GetParent()->GetGlobalFromCurrentTake(period * i);
+            bench::Keep(parent.Inverse() * global);
+        }
+    }
+}
+
 } // namespace
 
 int main()
@@ -82,8 +103,11 @@ int main()
         const double htr = bench::MedianOf5(
             [&] { WriteChain<VQmtWriterMotionAnalysisHtr>(*manager, *scene, base + "/chain.htr"); });
         const double bvh = bench::MedianOf5([&] { WriteChain<VQmtWriterBiovision>(*manager, *scene, base + "/chain.bvh"); });
+        const double former = bench::MedianOf5([&] { EvaluateJointByJoint(*manager, *scene); });
         const std::string what = "HTR write, " + std::to_string(depth) + "-joint chain, per joint-frame";
         bench::Report(what.c_str(), htr, "BVH write of the same chain", bvh, double(depth) * kFrames, 1e6, "us");
+        bench::Report(what.c_str(), htr, "joint by joint (former order)", former, double(depth) * kFrames, 1e6,
+                      "us");
         scene->Destroy();
         manager->Destroy();
     }

@@ -825,3 +825,45 @@ TEST_F(MotionFileRoads, TwoAxisBonesAndAPoseKeepTheirValuesOnTheConverter)
     // b written Z, X, Y: 10, 30, 0.
     EXPECT_NE(written.find(" 10 30 0 \n"), std::string::npos) << written;
 }
+
+// A marker pose (a TRC file of one frame) keeps its one frame and its
+// values through every marker and channel writer and the QMT files.
+TEST_F(MotionFileRoads, AMarkerPoseKeepsItsOneFrameThroughEveryMarkerWriter)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string in = Write("pose.trc", "PathFileType\t4\t(X/Y/Z)\tpose.trc\n"
+                                             "DataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\t"
+                                             "OrigDataStartFrame\tOrigNumFrames\n"
+                                             "100\t100\t1\t2\tmm\t100\t1\t1\n"
+                                             "Frame#\tTime\tM1\t\t\tM2\t\t\n\t\tX1\tY1\tZ1\tX2\tY2\tZ2\n\n"
+                                             "1\t0\t1\t2\t3\t10\t20\t30\n");
+    struct Format
+    {
+        const char* extension;
+        const char* writer; // "": the writer of the extension
+    } formats[] = {{"trc", ""},
+                   {"c3d", ""},
+                   {"aoa", ""},
+                   {"mcd", ""},
+                   {"qmt", "QMT binary (*.qmt)"},
+                   {"qmt", "QMT ascii (*.qmt)"},
+                   {"qmt", "QMT 5.0 binary (*.qmt)"},
+                   {"qmt", "QMT 7.0 binary (*.qmt)"},
+                   {"qmt", "QMT 7.0 ascii (*.qmt)"}};
+    for (const Format& format : formats) {
+        SCOPED_TRACE(std::string(format.extension) + " " + format.writer);
+        const std::string file = folder + "/m." + format.extension;
+        int status = 0;
+        const std::string writer = format.writer[0] != '\0' ? std::string(" '") + format.writer + "'" : "";
+        std::string log = Convert("'" + in + "' '" + file + "'" + writer, status);
+        ASSERT_EQ(status, 0) << log;
+        log = Convert("'" + file + "' '" + folder + "/back.trc'", status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string back = ReadWhole(folder + "/back.trc");
+        // One frame of two markers.
+        EXPECT_NE(back.find("\t1\t2\tmm\t"), std::string::npos) << back;
+        const std::vector<std::vector<double>> values = FrameValues(back);
+        ASSERT_EQ(values.size(), 1u) << back;
+        EXPECT_EQ(values[0], (std::vector<double>{1, 2, 3, 10, 20, 30})) << back;
+    }
+}

@@ -8,7 +8,8 @@ class VQmtNode;
 // The joints whose translation a skeleton writer leaves out of its file
 // (a joint written with rotation channels only), each with the largest
 // distance it stands from its rest place at a written frame: what a reader
-// of the file loses. Joints are kept in the order they were first seen, so
+// of the file loses. The same for rotations a bone's DOFs cannot hold, the
+// distance then an angle in degrees (RotationWarning). Joints are kept in the order they were first seen, so
 // that the warning names them as the file lists them.
 class VMotionLeftOutTranslations
 {

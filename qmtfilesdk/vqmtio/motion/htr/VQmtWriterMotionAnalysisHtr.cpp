@@ -1,12 +1,12 @@
 #include "vqmtio/motion/htr/VQmtWriterMotionAnalysisHtr.h"
 #include "base/core/VWorkProgress.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 
 #include "base/core/VName.h"
 #include "base/math/VQmtMatrix.h"
@@ -327,11 +327,12 @@ void VQmtWriterMotionAnalysisHtr::WriteFrames(const std::vector<Segment>& segmen
                 const VQmtXMatrix local = LocalMatrix(segment.mNode, time);
                 const VQmtVector4 t = local.GetT();
                 FrameValues& out = values[(s - first) * frames + i];
-                out.mT = VQmtVector4((t[0] - segment.mBaseT[0]) * kLengthScale,
-                                     (t[1] - segment.mBaseT[1]) * kLengthScale,
-                                     (t[2] - segment.mBaseT[2]) * kLengthScale, 1.0);
                 // The node's rotation is the base rotation after the frame's.
-                out.mR = (segment.mBaseInverse * local).GetR();
+                const VQmtVector4 r = (segment.mBaseInverse * local).GetR();
+                for (int k = 0; k < 3; ++k) {
+                    out.mT[k] = (t[k] - segment.mBaseT[k]) * kLengthScale;
+                    out.mR[k] = r[k];
+                }
                 VWorkProgress::Report(++framesDone, framesAll);
             }
         }
@@ -339,7 +340,8 @@ void VQmtWriterMotionAnalysisHtr::WriteFrames(const std::vector<Segment>& segmen
             File()->PrintAnimationHeader(segments[s].mName.Buffer());
             for (size_t i = 0; i < frames; ++i) {
                 const FrameValues& v = values[(s - first) * frames + i];
-                File()->PrintAnimation(static_cast<int>(i) + 1, v.mT, v.mR);
+                File()->PrintAnimation(static_cast<int>(i) + 1, VQmtVector4(v.mT[0], v.mT[1], v.mT[2], 1.0),
+                                       VQmtVector4(v.mR[0], v.mR[1], v.mR[2], 0.0));
             }
         }
     }

@@ -27,7 +27,10 @@ class VQmtScene;
 //
 // The frames come from the evaluated transforms, so every other pivot is
 // carried into them without changing the scene. Lengths are written in
-// millimetres, angles in degrees about X, then Y, then Z. The file is
+// millimetres, angles in degrees about X, then Y, then Z. A segment's end
+// is its bone length along the header's bone-length axis: the axis along
+// which the ends of the segments without child segments lie, or Y with a
+// warning when they lie along no one axis. The file is
 // written to a temporary file that replaces the target only when complete.
 class VQmtWriterMotionAnalysisHtr : public VQmtWriterTextMotion
 {
@@ -65,11 +68,11 @@ private:
     // rotation (degrees) relative to its base.
     struct FrameValues
     {
-        VQmtVector4 mT;
-        VQmtVector4 mR;
+        double mT[3];
+        double mR[3];
     };
     // The most frames of all segments held at once while the frames are
-    // written.
+    // written (48 MB).
     static constexpr size_t kFrameBuffer = size_t(1) << 20;
 
     void CollectSegments(VQmtNode* node, VQmtNode* parent, std::vector<Segment>& segments);
