@@ -79,10 +79,11 @@ std::string Reason(const char* text)
 // named once.
 void PrintFailure(const char* verb, const char* fileName, const std::string& how, const std::string& reason)
 {
-    if (reason.find("\"" + std::string(fileName) + "\"") != std::string::npos)
+    const std::string name = VFileReplacement::NameForUser(fileName);
+    if (reason.find(name) != std::string::npos)
         std::fprintf(stderr, "qmtconvert: %s\n", reason.c_str());
     else
-        std::fprintf(stderr, "qmtconvert: cannot %s \"%s\"%s: %s\n", verb, fileName, how.c_str(), reason.c_str());
+        std::fprintf(stderr, "qmtconvert: cannot %s %s%s: %s\n", verb, name.c_str(), how.c_str(), reason.c_str());
 }
 
 // The extension of a file name, without its dot; empty when it has none.

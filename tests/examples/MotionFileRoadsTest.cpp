@@ -538,7 +538,12 @@ TEST_F(MotionFileRoads, AMarkerAtTheOriginStaysASampleThroughAoaAndMcd)
                                    upper + " files reads it as a gap.\n"),
                   1u)
             << log;
-        EXPECT_EQ(CountOf(log, "warning"), 1u) << log;
+        // Beside the names the format holds not.
+        const std::string names = "qmtconvert: warning: 2 marker names are not kept: " + upper +
+                                  " files hold no names, and a read names the markers Marker1, Marker2, ...: \"A\" "
+                                  "reads back as \"Marker1\".\n";
+        EXPECT_EQ(CountOf(log, names), 1u) << log;
+        EXPECT_EQ(CountOf(log, "warning"), 2u) << log;
         EXPECT_EQ(Lines(std::string("m.") + format, 4),
                   (std::vector<std::string>{"-0 -0 -0", "0 0 0", "0.7 0.8 0.9", "1.3 2.3 3.3"}));
         log = ConvertIn(std::string("m.") + format, "back.trc", status);

@@ -277,10 +277,13 @@ TEST_F(SceneConvert, MarkerGapsAreKeptOrSaidOnce)
     ASSERT_TRUE(kBuilt) << kNotBuilt;
     const std::string markers = "'" + std::string(kExamples) + "/motion/markers.c3d' ";
     int status = 0;
-    // The only warning of these formats: they hold no start time
-    // (MotionFileRoads.RatesAndStartTimesOfTheMotionFormats).
+    // The warnings of these formats: they hold no start time
+    // (MotionFileRoads.RatesAndStartTimesOfTheMotionFormats), AOA and MCD
+    // no names either.
     const std::string startWarning = " files hold no start time: the motion, which starts at 62.1083 s, is written "
                                      "from 0 s.\n";
+    const std::string namesWarning = " files hold no names, and a read names the markers Marker1, Marker2, ...: "
+                                     "\"Actor:LFHD\" reads back as \"Marker1\".\n";
     std::string log = Convert(markers + "'" + folder + "/m.brd'", status);
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(log, "qmtconvert: warning: BRD" + startWarning) << log;
@@ -291,13 +294,14 @@ TEST_F(SceneConvert, MarkerGapsAreKeptOrSaidOnce)
     for (const char* format : {"aoa", "mcd", "trc"}) {
         SCOPED_TRACE(format);
         const std::string file = folder + "/m." + format;
+        const std::string upper = format == std::string("aoa") ? "AOA" : "MCD";
         log = Convert(markers + "'" + file + "'", status);
         ASSERT_EQ(status, 0) << log;
         if (std::string(format) == "trc")
             EXPECT_EQ(log.find("warning"), std::string::npos) << log;
         else
-            EXPECT_EQ(log, "qmtconvert: warning: " + std::string(format == std::string("aoa") ? "AOA" : "MCD") +
-                               startWarning)
+            EXPECT_EQ(log, "qmtconvert: warning: 2 marker names are not kept: " + upper + namesWarning +
+                               "qmtconvert: warning: " + upper + startWarning)
                 << log;
         log = Convert("'" + file + "' '" + folder + "/back.trc'", status);
         ASSERT_EQ(status, 0) << log;

@@ -260,6 +260,9 @@ public:
     // The model form's "RendererSetting" and "Settings" with the producer
     // cameras; a producer camera named twice keeps the first (entry 6306).
     void ReadGlobalCameraAndTimeSettings(VQmtScene& scene);
+    // The time settings through the record readers, with the warning of a
+    // frame rate no take runs at given as this reader's.
+    void ReadTimeSettingsOf(VQmtScene& scene);
 
     // ---- Deformers and poses (VQmtReaderQmtDeformers.cpp) ------------------------------------
     bool ReadVQmtSkin(VQmtSkin& skin);

@@ -33,7 +33,6 @@ VToken mMain[] = {{":FORMAT", 0},       {":FULLY-SPECIFIED", 0}, {":DEGREES", 0}
 
 // The frame rates a file may give, in frames per second.
 const double kMinFrameRate = 1.0e-3;
-const double kMaxFrameRate = 1.0e6;
 
 // A node's evaluated global transform split for the skeleton, which has no
 // scaling: the rotation (the matrix rows made unit length) and the position.
@@ -118,7 +117,7 @@ bool VQmtFileAcclaimAmc::ReadOptions(VQmtStreamOptionsMotionReader* options)
                 return false;
         } else if (keyword == eSamplesPerSecond) {
             double value = 0.0;
-            if (GetDouble(value) && value >= kMinFrameRate && value <= kMaxFrameRate)
+            if (GetDouble(value) && value >= kMinFrameRate && value <= VTime::kMaxFrameRate)
                 rate = value;
         } else if (keyword == eFrameRange) {
             int from = 0;

@@ -35,8 +35,6 @@ const int kSectionDone = 100;
 const int kRotationOrderCodes[] = {0, 8, 4, 6, 2, 10};
 const double kCalibrationFactors[] = {0.1, 1.0, 2.54};
 const double kRotationFactors[] = {1.0, 57.29577951308232};
-// Frame rates a take can step at.
-const double kMaxFrameRate = 1.0e6;
 
 // The axis index (0 X, 1 Y, 2 Z) of a letter of a rotation order name.
 int AxisOf(char letter)
@@ -157,8 +155,14 @@ bool VQmtFileMotionAnalysisHtr::ReadHeader(VQmtStreamOptionsMotionReader* option
         case 3:
         {
             int count = 0;
-            if (!GetInteger(count) || count < 0 || count > kMaxSegments)
+            if (!GetInteger(count) || count < 0)
                 return Fail("Can't read segment count");
+            if (count > kMaxSegments) {
+                char text[160];
+                std::snprintf(text, sizeof(text), "NumSegments %d is more segments than the %d a file may hold here",
+                              count, kMaxSegments);
+                return Fail(text);
+            }
             mNumSegments = count;
             break;
         }
@@ -176,7 +180,7 @@ bool VQmtFileMotionAnalysisHtr::ReadHeader(VQmtStreamOptionsMotionReader* option
         {
             // Kept as given: a rate of 29.97 stays 29.97.
             double rate = 0.0;
-            if (!GetDouble(rate) || !(rate > 0.0 && rate <= kMaxFrameRate))
+            if (!GetDouble(rate) || !VTime::IsFrameRate(rate))
                 return Fail("Can't read data frame rate");
             mDataFrameRate = rate;
             if (options != nullptr)

@@ -20,7 +20,10 @@
 #include "vqmtio/motion/bvh/VQmtReaderBiovision.h"
 #include "vqmtio/motion/bvh/VQmtWriterBiovision.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -309,6 +312,10 @@ TEST_F(Biovision, FramesOfASkeletonWithoutChannelsHoldNothingToCompare)
 TEST_F(Biovision, BrokenFilesFailWithTheirReasonAndLeaveTheSceneAlone)
 {
     const std::string z = kZFirst;
+    // MOTION stands on line 16 of the file.
+    ASSERT_EQ(15, std::count(z.begin(), z.begin() + static_cast<long>(z.find("MOTION")), '\n'));
+    const char* const kFramesLine = "File is corrupted: \"Frames:\" and a number expected (line 17)";
+    const char* const kFrameTimeLine = "File is corrupted: \"Frame Time:\" and a number expected (line 18)";
     struct Case
     {
         const char* name;
@@ -327,12 +334,37 @@ TEST_F(Biovision, BrokenFilesFailWithTheirReasonAndLeaveTheSceneAlone)
          "HIERARCHY or MOTION expected"},
         {"duplicateNames", std::string(z).replace(z.find("JOINT Spine"), 11, "JOINT Hips"),
          "Duplicate names found in duplicateNames.bvh:\n    Hips"},
+        // What a file that ends in its motion header lacks, on the line
+        // where it is missing.
+        {"endsAtMotion", z.substr(0, z.find("Frames:")), kFramesLine},
+        {"endsAfterFrames", z.substr(0, z.find("Frame Time:")), kFrameTimeLine},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
         EXPECT_FALSE(Read(Put(std::string(c.name) + ".bvh", c.text), &error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(scene->GetRootNode()->GetChildCount(), 0);
+    }
+}
+
+// The frames are spaced by the frame time alone: one that gives no rate a
+// take runs at is refused with the value and the bound.
+TEST_F(Biovision, AFrameTimeThatGivesNoRateIsRefused)
+{
+    const std::string z = kZFirst;
+    for (const char* time : {"0", "-0.1", "nan", "inf", "1e-9"}) {
+        SCOPED_TRACE(time);
+        std::string text = z;
+        text.replace(text.find("0.0083333"), 9, time);
+        std::string error;
+        EXPECT_FALSE(Read(Put("time.bvh", text), &error));
+        char expected[200];
+        std::snprintf(expected, sizeof(expected),
+                      "File is corrupted: \"Frame Time:\" %g gives no frame rate: a time of at least 1e-06 seconds (at "
+                      "most 1000000 frames a second) is expected (line 18)",
+                      std::strtod(time, nullptr));
+        EXPECT_EQ(expected, error);
         EXPECT_EQ(scene->GetRootNode()->GetChildCount(), 0);
     }
 }
