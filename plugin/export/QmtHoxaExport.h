@@ -85,10 +85,19 @@ public:
     // skeleton (BVH, HTR, ASF, AMC) gets the selected node, or else the top
     // joint of the first skeleton, as the one selected node on a chain of
     // only children below the root; every motion writer samples the
-    // playback range at the scene's frame rate. False, with the reason
-    // kept, when the scene holds no skeleton for a skeleton writer.
+    // playback range at the scene's frame rate, and the report says when
+    // those are not the motion's frames. False, with the reason kept, when
+    // the scene holds no skeleton for a skeleton writer, or no marker for
+    // a marker writer.
     bool PrepareMotionExport(const VString& description, VQmtStreamOptionsMotionWriter& options,
                              const char* fileName);
+    // Says once, in the report, when the frames that a writer samples (rate
+    // frames a second from start to stop) are not the motion's that the
+    // scene holds: when they start or end elsewhere than its keys, or when
+    // keys lie between them; with the motion's own span and rate. A writer
+    // that samples the keys' own span (keysSpan) gives only its rate and
+    // the time its frames count from.
+    void ReportSampledFrames(const char* fileName, double rate, VTime start, VTime stop, bool keysSpan = false);
     // The node a skeleton writer writes from: the first selected node that
     // the export holds, else the first joint whose parent is no joint.
     VQmtNode* ChooseSkeleton();

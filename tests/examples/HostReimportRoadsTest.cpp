@@ -86,4 +86,36 @@ TEST_F(HostReimportRoads, EveryQmtFileTheHostWritesImportsAgain)
     }
 }
 
+// The example scene written by the library's QMT writers without its
+// models keeps the skin of the tentacle but not the tentacle's mesh: the host imports the
+// rest, the skin left out with a warning naming it and its node.
+TEST_F(HostReimportRoads, ASkinWhoseGeometryIsNotInTheFileIsLeftOutWithAWarning)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    int status = 0;
+    std::string out = Host("-f '" + std::string(kExamples) + "/scene.hxl' --export s.qmt", status);
+    ASSERT_EQ(status, 0) << out;
+    // The version-6 file keeps the skin without its mesh; the others keep
+    // no skin without its models: they import whole as well.
+    const struct
+    {
+        const char* writer;
+        size_t warnings;
+    } cases[] = {{"QMT binary (*.qmt)", 1}, {"QMT 7.0 binary (*.qmt)", 0}, {"QMT 5.0 binary (*.qmt)", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.writer);
+        out = RunCommand(std::string("'") + kConvert + "' --opt MODEL=false '" + folder + "/s.qmt' '" + folder +
+                             "/m.qmt' '" + c.writer + "' 2>&1",
+                         status);
+        ASSERT_EQ(status, 0) << out;
+        out = Host("-c 'QMTImport -f \"m.qmt\"'", status);
+        ASSERT_EQ(status, 0) << out;
+        EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+        EXPECT_EQ(CountOf(out, "The skin \"Skin_tentacle\" of \"tentacle\" was left out: the file does not hold "
+                               "the geometry it deforms."),
+                  c.warnings)
+            << out;
+    }
+}
+
 } // namespace hostreimportroads

@@ -1,10 +1,12 @@
 // Joint rotations beyond 90 degrees on the host's road: a BVH file whose
-// joints turn about each axis in each of the six channel orders, imported
-// into the host and exported with every skeleton and scene writer, comes
-// back as the same rotations, compared as world matrices frame by frame.
+// joints turn about each axis in each of the six channel orders (and the
+// same motion as HTR), imported into the host and exported with every
+// skeleton and scene writer, comes back as the same rotations, compared as
+// world matrices frame by frame.
 
 #include "../common/SceneComparison.h"
 #include "../interop/PeerPrograms.h"
+#include "ConvertedScene.h"
 #include "RoadPrograms.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtScene.h"
@@ -31,25 +33,8 @@ protected:
     {
         return RunCommand(EmptySceneHost(folder, arguments), status);
     }
-    // The library's reading of a file of the folder; null (and a test
-    // failure) when it cannot be read.
-    VQmtScene* Read(const std::string& name)
-    {
-        const std::string path = folder + "/" + name;
-        int id = -1;
-        EXPECT_TRUE(manager->GetIOPluginRegistry()->DetectFileFormat(path.c_str(), id)) << path;
-        VQmtImporter* importer = VQmtImporter::Create(manager, "");
-        importer->SetFileFormat(id);
-        VQmtScene* scene = VQmtScene::Create(manager, "");
-        const bool read = importer->Initialize(path.c_str()) && importer->Import(scene, nullptr);
-        EXPECT_TRUE(read) << path << ": " << importer->GetLastErrorString();
-        importer->Destroy();
-        if (!read) {
-            scene->Destroy();
-            return nullptr;
-        }
-        return scene;
-    }
+    // The library's reading of a file of the folder.
+    VQmtScene* Read(const std::string& name) { return ReadScene(*manager, folder + "/" + name); }
 };
 
 const char* const kOrders[] = {"XYZ", "XZY", "YXZ", "YZX", "ZXY", "ZYX"};
@@ -144,16 +129,6 @@ TEST_F(HostRotationRoads, RotationsBeyondNinetyDegreesComeBackFromEveryWriter)
         {"out7.qmt", "QMT 7.0 binary (*.qmt)"},     {"out7a.qmt", "QMT 7.0 ascii (*.qmt)"},
         {"out.dae", "Collada DAE (*.dae)"},
     };
-    std::string commands = "-q -c 'QMTImportSetHoxaFrameRate -v true' -c 'QMTImport -f \"star.bvh\"' -c "
-                           "'playbackOptions -min 0 -max " +
-                           std::to_string(kFrames - 1) + "'";
-    for (const Writer& writer : writers)
-        commands += std::string(" -c 'select -r R; QMTExport -f \"") + writer.file + "\" -exportFormat \"" +
-                    writer.description + "\"'";
-    int status = 0;
-    const std::string out = Host(commands, status);
-    ASSERT_EQ(status, 0) << out;
-
     VQmtScene* original = Read("star.bvh");
     ASSERT_NE(original, nullptr);
     qmttest::PoseComparison how;
@@ -167,15 +142,30 @@ TEST_F(HostRotationRoads, RotationsBeyondNinetyDegreesComeBackFromEveryWriter)
     // joint turns up to 255 degrees between two frames: a wrong triple
     // differs by tenths.
     how.mTolerance = 1e-3;
-    for (const Writer& writer : writers) {
-        SCOPED_TRACE(writer.description);
-        VQmtScene* back = Read(writer.file);
-        if (back == nullptr)
-            continue;
-        const std::string root = writer.root;
-        how.mActualName = [root](const std::string& name) { return name == "R" ? root : name; };
-        EXPECT_EQ(qmttest::ComparePoses(*original, *back, how), "");
-        back->Destroy();
+    // The file itself, and the same motion as HTR, whose rotations are
+    // written in the order Z, Y, X.
+    int status = 0;
+    const std::string converted =
+        RunCommand(std::string("'") + kConvert + "' '" + folder + "/star.bvh' '" + folder + "/star.htr' 2>&1", status);
+    ASSERT_EQ(status, 0) << converted;
+    for (const char* input : {"star.bvh", "star.htr"}) {
+        std::string commands = std::string("-q -c 'QMTImportSetHoxaFrameRate -v true' -c 'QMTImport -f \"") + input +
+                               "\"' -c 'playbackOptions -min 0 -max " + std::to_string(kFrames - 1) + "'";
+        for (const Writer& writer : writers)
+            commands += std::string(" -c 'select -r R; QMTExport -f \"") + writer.file + "\" -exportFormat \"" +
+                        writer.description + "\"'";
+        const std::string out = Host(commands, status);
+        ASSERT_EQ(status, 0) << out;
+        for (const Writer& writer : writers) {
+            SCOPED_TRACE(std::string(input) + " as " + writer.description);
+            VQmtScene* back = Read(writer.file);
+            if (back == nullptr)
+                continue;
+            const std::string root = writer.root;
+            how.mActualName = [root](const std::string& name) { return name == "R" ? root : name; };
+            EXPECT_EQ(qmttest::ComparePoses(*original, *back, how), "");
+            back->Destroy();
+        }
     }
     original->Destroy();
 }
