@@ -2,12 +2,15 @@
 // both as whole processes as a user starts them, in the same run.
 //
 // Files, made in a scratch folder: a flat Collada scene of N nodes, each
-// holding an instance of one triangle (its own material on import); an OBJ
-// file of N groups of one face; a DXF fan of blocks each inserting the next
-// twice, 2^L - 1 nodes. Per file: the host program with the plug-in
-// importing it into an empty scene (QMTImport), and qmtconvert reading it
-// and writing the QMT binary file (it reads only to write; the write of a
-// few nodes is small beside the read), taking turns. The first run of each
+// holding an instance of one triangle (its own material on import); the
+// same with a material of its own in the file for each node; an OBJ file of
+// N groups of one face; a DXF fan of blocks each inserting the next twice,
+// 2^L - 1 nodes. Per file: the host program with the plug-in importing it
+// into an empty scene (QMTImport), and qmtconvert reading it and writing
+// the QMT binary file (it reads only to write; the write of a few nodes is
+// small beside the read), taking turns. For the file of materials also the
+// host importing it and exporting the scene again as a QMT binary file
+// (QMTExport), the road that matches qmtconvert's read and write. The first run of each
 // is made with the files it reads dropped from the system's cache; then
 // the median of the warm runs. CPU and wall seconds, and the host's figure
 // over qmtconvert's.
@@ -26,23 +29,46 @@
 
 namespace {
 
-std::string FlatCollada(int nodes)
+// The nodes bind materials m0 .. mN-1 when materials is set, each a
+// Lambert effect of its own colour.
+std::string FlatCollada(int nodes, bool materials = false)
 {
+    std::string looks;
+    if (materials) {
+        looks = "<library_effects>\n";
+        for (int i = 0; i < nodes; ++i)
+            looks += "<effect id=\"e" + std::to_string(i) +
+                     "\"><profile_COMMON><technique sid=\"t\"><lambert><diffuse><color>" +
+                     std::to_string((i % 100) / 100.0) + " 0.5 0.5 1</color></diffuse></lambert></technique>"
+                     "</profile_COMMON></effect>\n";
+        looks += "</library_effects>\n<library_materials>\n";
+        for (int i = 0; i < nodes; ++i)
+            looks += "<material id=\"m" + std::to_string(i) + "\" name=\"m" + std::to_string(i) +
+                     "\"><instance_effect url=\"#e" + std::to_string(i) + "\"/></material>\n";
+        looks += "</library_materials>\n";
+    }
     std::string text =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
         "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
-        "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>\n"
+        "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>\n" +
+        looks +
         "<library_geometries><geometry id=\"tri\"><mesh>\n"
         "<source id=\"p\"><float_array id=\"pa\" count=\"9\">0 0 0 1 0 0 0 1 0</float_array>\n"
         "<technique_common><accessor source=\"#pa\" count=\"3\" stride=\"3\"><param name=\"X\" type=\"float\"/>"
         "<param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor></technique_common>"
         "</source>\n<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>\n"
-        "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 2</p></triangles>\n"
+        "<triangles count=\"1\"" + std::string(materials ? " material=\"look\"" : "") + "><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 2</p></triangles>\n"
         "</mesh></geometry></library_geometries>\n"
         "<library_visual_scenes><visual_scene id=\"s\">\n";
-    for (int i = 0; i < nodes; ++i)
+    for (int i = 0; i < nodes; ++i) {
+        const std::string bind = materials ? "<bind_material><technique_common><instance_material symbol=\"look\" "
+                                             "target=\"#m" + std::to_string(i) +
+                                                 "\"/></technique_common></bind_material>"
+                                           : "";
         text += "<node id=\"n" + std::to_string(i) + "\" name=\"n" + std::to_string(i) + "\"><translate>" +
-                std::to_string(i) + " 0 0</translate><instance_geometry url=\"#tri\"/></node>\n";
+                std::to_string(i) + " 0 0</translate><instance_geometry url=\"#tri\">" + bind +
+                "</instance_geometry></node>\n";
+    }
     return text + "</visual_scene></library_visual_scenes>\n"
                   "<scene><instance_visual_scene url=\"#s\"/></scene>\n</COLLADA>\n";
 }
@@ -145,11 +171,15 @@ int main(int argc, char** argv)
         std::string name;
         std::string text;
         std::string about;
+        // Also imported and exported again by the host.
+        bool exported;
     };
     const std::vector<File> files = {
-        {"flat.dae", FlatCollada(nodes), "flat Collada, " + std::to_string(nodes) + " nodes with a mesh each"},
-        {"groups.obj", ObjGroups(nodes), "OBJ, " + std::to_string(nodes) + " groups"},
-        {"fan.dxf", DxfFan(levels), "DXF fan, " + std::to_string((1 << levels) - 1) + " nodes"},
+        {"flat.dae", FlatCollada(nodes), "flat Collada, " + std::to_string(nodes) + " nodes with a mesh each", false},
+        {"looks.dae", FlatCollada(nodes, true),
+         "flat Collada, " + std::to_string(nodes) + " nodes with a mesh and a material each", true},
+        {"groups.obj", ObjGroups(nodes), "OBJ, " + std::to_string(nodes) + " groups", false},
+        {"fan.dxf", DxfFan(levels), "DXF fan, " + std::to_string((1 << levels) - 1) + " nodes", false},
     };
     bench::PrintLoad();
     bool ok = true;
@@ -161,18 +191,31 @@ int main(int argc, char** argv)
                   {path, QMT_HOXA_PROGRAM, QMT_PLUGIN_FILE, QMT_HOXA_LIBRARY}, {}, {}, {}};
         Road convert{"qmtconvert", {QMT_CONVERT_PROGRAM, path, folder + "/out.qmt"}, {path, QMT_CONVERT_PROGRAM},
                      {}, {}, {}};
+        Road both{"host import+export",
+                  {QMT_HOXA_PROGRAM, "-q", "--empty-scene", "-p", QMT_PLUGIN_FILE, "-c", "QMTImport -f \"" + path + "\"",
+                   "-c", "QMTExport -f \"" + folder + "/host.qmt\""},
+                  {path, QMT_HOXA_PROGRAM, QMT_PLUGIN_FILE, QMT_HOXA_LIBRARY}, {}, {}, {}};
+        std::vector<Road*> roads = {&convert, &host};
+        if (file.exported)
+            roads.push_back(&both);
         std::printf("\n%s (%zu bytes)\n", file.about.c_str(), file.text.size());
-        ok = Run(convert, true) && Run(host, true);
+        for (Road* road : roads)
+            ok = ok && Run(*road, true);
         for (int r = 0; ok && r < reps; ++r)
-            ok = Run(convert, false) && Run(host, false);
+            for (Road* road : roads)
+                ok = ok && Run(*road, false);
         if (!ok)
             break;
-        std::printf("  %-12s %12s %12s %14s %14s\n", "", "first CPU s", "first wall s", "median CPU s", "median wall s");
-        for (const Road* road : {&convert, &host})
-            std::printf("  %-12s %12.3f %12.3f %14.3f %14.3f\n", road->what, road->first.cpu, road->first.wall,
+        std::printf("  %-18s %12s %12s %14s %14s\n", "", "first CPU s", "first wall s", "median CPU s",
+                    "median wall s");
+        for (const Road* road : roads)
+            std::printf("  %-18s %12.3f %12.3f %14.3f %14.3f\n", road->what, road->first.cpu, road->first.wall,
                         Median(road->cpu), Median(road->wall));
-        std::printf("  host / qmtconvert: first %.2fx, median %.2fx (CPU)\n", host.first.cpu / convert.first.cpu,
-                    Median(host.cpu) / Median(convert.cpu));
+        for (const Road* road : roads) {
+            if (road != &convert)
+                std::printf("  %s / qmtconvert: first %.2fx, median %.2fx (CPU)\n", road->what,
+                            road->first.cpu / convert.first.cpu, Median(road->cpu) / Median(convert.cpu));
+        }
     }
     std::system(("rm -rf '" + folder + "'").c_str());
     return ok ? 0 : 1;

@@ -6,7 +6,8 @@
 // the file once, taking turns with it (3 each), and the warm read in this
 // process (median of 5) beside them. The goal: CPU time that grows with
 // the file, and below the peer's. An argument names another 3DS file
-// to read instead.
+// to read instead. Each read runs inside a progress span, as the importer
+// runs it.
 
 #include "BenchChild.h"
 #include "BenchClock.h"
@@ -17,7 +18,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "base/core/VWorkProgress.h"
 
 #include "object/VQmtSdkManager.h"
 #include "scene/geometry/VQmtGeometry.h"
@@ -49,6 +53,10 @@ bool ReadFile(VQmtSdkManager* manager, const std::string& path, int* points)
 {
     VQmtScene* scene = VQmtScene::Create(manager, "Bench");
     VQmtReader3ds reader(*manager);
+    // The importer's span around the read: the reader tells its progress
+    // as it reads the file's bytes, as it does for a user.
+    struct stat info = {};
+    const VWorkProgress::Span work(10, 90, stat(path.c_str(), &info) == 0 ? static_cast<double>(info.st_size) : 0.0);
     const bool ok = bench::ReadInto(reader, path, scene);
     *points = 0;
     for (int i = 0; i < scene->GetGeometryCount(); ++i)

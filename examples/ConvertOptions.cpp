@@ -9,6 +9,8 @@
 #include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/VQmtMotionIOSettings.h"
 #include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/VQmtStreamOptionsMotionReader.h"
+#include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 
 #include <cerrno>
 #include <cmath>
@@ -27,9 +29,55 @@ bool ConvertOptions::Add(const char* argument)
     Choice choice;
     choice.mName.assign(argument, static_cast<size_t>(equals - argument));
     choice.mValue = equals + 1;
+    // A name given twice has no one value: which one was meant is the
+    // user's to say.
+    for (const Choice& given : mChoices) {
+        if (given.mName == choice.mName) {
+            std::fprintf(stderr, "qmtconvert: --opt names %s twice (\"%s\" and \"%s\"): give each option once\n",
+                         choice.mName.c_str(), given.mValue.c_str(), choice.mValue.c_str());
+            return false;
+        }
+    }
     mChoices.push_back(choice);
     return true;
 }
+
+namespace {
+
+// Options that a reader fills with what its file holds (the counts of a
+// scene file's summary, its current take) and that no reader or writer
+// takes as a choice: a value given for one would change nothing.
+const char* const kReportOnly[] = {"MODEL COUNT",      "DEVICE COUNT", "CHARACTER COUNT",  "ACTOR COUNT",
+                                   "CONSTRAINT_COUNT", "MEDIA COUNT",  "CURRENT TAKE NAME"};
+
+bool ReportOnly(const std::string& name)
+{
+    for (const char* reported : kReportOnly) {
+        if (name == reported)
+            return true;
+    }
+    return false;
+}
+
+// The motion options whose values are bounded beyond their type: a rate a
+// take runs at, and at least one frame (a motion of no frame is no motion).
+bool WithinBounds(const std::string& name, double value, std::string& expected)
+{
+    if (name == "FRAME RATE" && !VTime::IsFrameRate(value)) {
+        char text[120];
+        std::snprintf(text, sizeof(text), "a frame rate above 0 and at most %.0f frames a second",
+                      VTime::kMaxFrameRate);
+        expected = text;
+        return false;
+    }
+    if (name == "FRAME COUNT" && value < 1.0) {
+        expected = "a number of frames, 1 or more";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void ConvertOptions::MakeOptionTree(VQmtSdkManager& manager)
 {
@@ -71,6 +119,8 @@ bool ConvertOptions::SetValue(VQmtStreamOptions& options, const std::string& nam
         const long value = std::strtol(begin, &end, 10);
         if (end == begin || *end != '\0' || errno != 0 || value < -2147483647L - 1 || value > 2147483647L)
             return false;
+        if (!WithinBounds(name, static_cast<double>(value), expected))
+            return false;
         const int whole = static_cast<int>(value);
         return option.Set(&whole, eQmtInteger, false);
     }
@@ -82,6 +132,8 @@ bool ConvertOptions::SetValue(VQmtStreamOptions& options, const std::string& nam
         const double value = std::strtod(begin, &end);
         // A time past a century has no frame a motion file could hold.
         if (end == begin || *end != '\0' || !std::isfinite(value) || (time && std::fabs(value) > 3.2e9))
+            return false;
+        if (!WithinBounds(name, value, expected))
             return false;
         if (!time)
             return option.Set(&value, eQmtDouble, false);
@@ -126,6 +178,14 @@ bool ConvertOptions::Apply(VQmtStreamOptions& options, const char* role, const c
     for (Choice& choice : mChoices) {
         if (!options.GetOption(choice.mName.c_str()).IsValid())
             continue;
+        if (ReportOnly(choice.mName)) {
+            std::fprintf(stderr,
+                         "qmtconvert: the %s's option %s reports what the file holds and takes no value (\"%s\" "
+                         "would change nothing)\n",
+                         role, choice.mName.c_str(), choice.mValue.c_str());
+            mRefused = true;
+            return false;
+        }
         std::string expected;
         if (!SetValue(options, choice.mName, choice.mValue, expected)) {
             std::fprintf(stderr, "qmtconvert: the %s's option %s takes %s, not \"%s\"\n", role, choice.mName.c_str(),
@@ -134,6 +194,16 @@ bool ConvertOptions::Apply(VQmtStreamOptions& options, const char* role, const c
             return false;
         }
         choice.mTaken = true;
+        // A rate chosen is the rate the frames are spaced at, whatever time
+        // mode the options had.
+        if (choice.mName == "FRAME RATE") {
+            double rate = 0.0;
+            options.GetOption("FRAME RATE").Get(&rate, eQmtDouble);
+            if (VQmtStreamOptionsMotionReader* motion = dynamic_cast<VQmtStreamOptionsMotionReader*>(&options))
+                motion->SetTimeMode(VTime::eModeDefault, rate);
+            else if (VQmtStreamOptionsMotionWriter* motion = dynamic_cast<VQmtStreamOptionsMotionWriter*>(&options))
+                motion->SetTimeMode(VTime::eModeDefault, rate);
+        }
     }
     return true;
 }

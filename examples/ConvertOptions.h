@@ -18,8 +18,11 @@ class VQmtStreamOptions;
 //
 // A value is read by the option's type: a boolean as true/false, yes/no,
 // on/off or 1/0; an integer or a number in full; a time in seconds; a text
-// as it is. A name that neither the reader nor the writer has is refused
-// with the names they have, before anything is written.
+// as it is; "FRAME RATE" a rate a take runs at (VTime::IsFrameRate), which
+// then spaces the frames, and "FRAME COUNT" 1 or more. A name that neither
+// the reader nor the writer has is refused with the names they have, a
+// name given twice and a name that only reports what a file holds ("MODEL
+// COUNT", "CURRENT TAKE NAME") with why, before anything is written.
 class ConvertOptions
 {
 public:
@@ -27,7 +30,8 @@ public:
     ConvertOptions(const ConvertOptions&) = delete;
     ConvertOptions& operator=(const ConvertOptions&) = delete;
 
-    // Takes "NAME=VALUE"; false, saying why, when it has no '=' or no name.
+    // Takes "NAME=VALUE"; false, saying why, when it has no '=' or no name,
+    // or names an option given before.
     bool Add(const char* argument);
     bool IsEmpty() const { return mChoices.empty(); }
 

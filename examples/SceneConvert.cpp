@@ -49,6 +49,7 @@
 #include "vqmtio/VQmtOutputTarget.h"
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
+#include "vqmtio/dxf/VDxfSceneBuilder.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/motion/common/VMotionOptions.h"
 
@@ -78,10 +79,11 @@ std::string Reason(const char* text)
 // named once.
 void PrintFailure(const char* verb, const char* fileName, const std::string& how, const std::string& reason)
 {
-    if (reason.find("\"" + std::string(fileName) + "\"") != std::string::npos)
+    const std::string name = VFileReplacement::NameForUser(fileName);
+    if (reason.find(name) != std::string::npos)
         std::fprintf(stderr, "qmtconvert: %s\n", reason.c_str());
     else
-        std::fprintf(stderr, "qmtconvert: cannot %s \"%s\"%s: %s\n", verb, fileName, how.c_str(), reason.c_str());
+        std::fprintf(stderr, "qmtconvert: cannot %s %s%s: %s\n", verb, name.c_str(), how.c_str(), reason.c_str());
 }
 
 // The extension of a file name, without its dot; empty when it has none.
@@ -161,7 +163,15 @@ void PrintHelp(VQmtIOPluginRegistry& registry)
                 "A file name that starts with '-' is given as ./NAME or after --. While it converts, each\n"
                 "step is shown on stderr when stderr is a terminal.\n"
                 "\n"
-                "Readers (chosen by the input's file name):\n");
+                "Bounds: a DXF file whose blocks nest more than %d levels deep, or whose INSERTs would make\n"
+                "nodes, meshes and points taking more than %lld MB (reckoned at %lld KB a node, %lld KB a mesh,\n"
+                "%lld bytes a point), is refused, naming the INSERT and the bound.\n"
+                "\n"
+                "Readers (chosen by the input's file name):\n",
+                VDxfSceneBuilder::kMaxInsertDepth, static_cast<long long>(VDxfSceneBuilder::kMaxInsertBytes >> 20),
+                static_cast<long long>(VDxfSceneBuilder::kNodeBytes >> 10),
+                static_cast<long long>(VDxfSceneBuilder::kMeshBytes >> 10),
+                static_cast<long long>(VDxfSceneBuilder::kPointBytes));
     for (int id = 0; id < registry.GetReaderFormatCount(); ++id) {
         const char* description = registry.GetReaderFormatDescription(id);
         if (description != nullptr)

@@ -3,9 +3,10 @@
 # plug-in under a ladder of address-space limits (prlimit --as), from the
 # lowest limit at which the loader starts the program up to the first at
 # which the run succeeds, and counts how each run ended:
-#   nostart  the loader refused to start the program (before main) or to
-#            map the plug-in the host loads, saying only that a mapping
-#            failed; not counted in the totals
+#   nostart  the loader or the C library refused to start the program
+#            (before main) or to map the plug-in the host loads, saying only
+#            that a mapping or an allocation failed; not counted in the
+#            totals
 #   abort    killed by a signal, or "terminate called" / a crash report /
 #            the loader's fatal want of memory after main
 #   cut      exit 0 with an output that differs from the unlimited run's
@@ -169,10 +170,12 @@ inputs+=("$work/in/deep-nodes.dae" "$work/in/deep-chain.asf")
 
 # Whether a run with this exit status and log was refused by the loader
 # before main: a library it could not map, no room for the first thread's
-# thread-local data, or its bare "out of memory" while relocating.
+# thread-local data or for the C library's table of loaded objects (it
+# then ends the process itself, by a signal, before any code of the
+# program ran), or its bare "out of memory" while relocating.
 refused_by_loader() {
   local status=$1 log=$2
-  grep -qE 'error while loading shared libraries|cannot allocate TLS data structures for initial thread' "$log" ||
+  grep -qE 'error while loading shared libraries|cannot allocate TLS data structures for initial thread|cannot allocate memory for find-object data' "$log" ||
     { [ "$status" -eq 127 ] && grep -qx 'out of memory' "$log"; }
 }
 export -f refused_by_loader

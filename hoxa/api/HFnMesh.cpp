@@ -1695,10 +1695,23 @@ HStatus HFnMesh::getConnectedShaders(unsigned int instanceNumber, HObjectArray& 
         }
         return true;
     };
-    for (const auto& set : scene().nodes()) {
-        if (!set->alive || !set->type->isA("shadingEngine")) {
-            continue;
+    // The shading groups are among the holders of the shape and of the
+    // transform above it (a member lists every node of its path as held),
+    // taken in the scene's order (oldest first), as a walk over every node
+    // would find them.
+    std::vector<hoxa::HostNode*> sets;
+    for (size_t back = 1; back <= 2 && back <= path.size(); ++back) {
+        for (const auto& holder : path[path.size() - back]->holders) {
+            hoxa::HostNode* set = holder.first;
+            if (set->alive && set->type->isA("shadingEngine") &&
+                std::find(sets.begin(), sets.end(), set) == sets.end()) {
+                sets.push_back(set);
+            }
         }
+    }
+    std::sort(sets.begin(), sets.end(),
+              [](const hoxa::HostNode* a, const hoxa::HostNode* b) { return a->serial < b->serial; });
+    for (hoxa::HostNode* set : sets) {
         int index = -1;
         for (const auto& member : set->members) {
             if (!isThisInstance(member)) {
@@ -1706,7 +1719,7 @@ HStatus HFnMesh::getConnectedShaders(unsigned int instanceNumber, HObjectArray& 
             }
             if (index < 0) {
                 index = static_cast<int>(shaders.length());
-                shaders.append(HObject(set));
+                shaders.append(HObject(set->shared_from_this()));
             }
             auto component = std::dynamic_pointer_cast<hoxa::HostComponent>(member.component);
             if (component && component->code != HFn::kMeshPolygonComponent) {

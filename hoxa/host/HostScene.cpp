@@ -179,6 +179,9 @@ void HostScene::indexName(HostNode& node)
     if (mNamespaceText.capacity() < node.name.size()) {
         mNamespaceText.reserve(node.name.size());
     }
+    if (mStemText.capacity() < node.name.size()) {
+        mStemText.reserve(node.name.size());
+    }
     // An entry the name has already (while a journal is open, also an
     // empty one) takes the node without allocating when its list has room.
     NameEntry& entry = mByName[node.name];
@@ -251,35 +254,46 @@ void HostScene::forgetNextNumbers()
     }
 }
 
-std::string HostScene::numberStem(const std::string& name)
+void HostScene::numberStem(const std::string& name, std::string& stem)
 {
-    std::string stem = name;
-    const size_t hash = stem.find('#');
+    // Assigned into the caller's room: no allocation when it holds the name.
+    const size_t hash = name.find('#');
+    stem.assign(name, 0, hash);
     if (hash != std::string::npos) {
-        stem.erase(hash, 1);
+        stem.append(name, hash + 1, std::string::npos);
     }
     size_t digits = stem.size();
     while (digits > 0 && std::isdigit(static_cast<unsigned char>(stem[digits - 1]))) {
         --digits;
     }
-    stem.erase(digits);
-    return stem;
+    stem.resize(digits);
 }
 
-long HostScene::numberOf(const std::string& name, const std::string& stem)
+long HostScene::numberOf(const std::string& name, size_t stemSize)
 {
-    std::string plain = name;
-    const size_t hash = plain.find('#');
-    if (hash != std::string::npos) {
-        plain.erase(hash, 1);
+    // The digits of the name without its '#', from where the stem ends.
+    const size_t hash = name.find('#');
+    long number = 0;
+    size_t digits = 0;
+    size_t plainAt = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (i == hash) {
+            continue;
+        }
+        if (plainAt++ < stemSize) {
+            continue;
+        }
+        if (++digits > 8) {
+            return -1;
+        }
+        number = number * 10 + (name[i] - '0');
     }
-    const size_t digits = plain.size() - stem.size();
-    return digits > 0 && digits < 9 ? std::atol(plain.c_str() + stem.size()) : -1;
+    return digits > 0 ? number : -1;
 }
 
-std::string HostScene::numberParentKey(const HostNode* parent)
+std::uint64_t HostScene::numberParentKey(const HostNode* parent)
 {
-    return parent != nullptr ? std::to_string(parent->serial) : std::string("-");
+    return parent != nullptr ? parent->serial + 2 : kNumberTopKey;
 }
 
 void HostScene::noteNameFreed(const HostNode& node, const std::vector<HostNode*>& parents)
@@ -287,15 +301,15 @@ void HostScene::noteNameFreed(const HostNode& node, const std::vector<HostNode*>
     if (mNextNumber.empty()) {
         return;
     }
-    const std::string stem = numberStem(node.name);
-    auto counts = mNextNumber.find(stem);
+    numberStem(node.name, mStemText);
+    auto counts = mNextNumber.find(mStemText);
     if (counts == mNextNumber.end()) {
         return;
     }
     // Below the freed number every other number is still taken: a count
     // past it goes back to it. A count from above it stays; one that a
     // name of no short number may fall in goes back to its start.
-    const long number = numberOf(node.name, stem);
+    const long number = numberOf(node.name, mStemText.size());
     auto lower = [number](std::map<long, long>& starts) {
         for (auto& entry : starts) {
             if (number >= 0 && number < entry.first) {
@@ -307,7 +321,7 @@ void HostScene::noteNameFreed(const HostNode& node, const std::vector<HostNode*>
             }
         }
     };
-    auto lowerFor = [&](const std::string& key) {
+    auto lowerFor = [&](std::uint64_t key) {
         auto found = counts->second.find(key);
         if (found != counts->second.end()) {
             lower(found->second);
@@ -321,7 +335,7 @@ void HostScene::noteNameFreed(const HostNode& node, const std::vector<HostNode*>
         for (const HostNode* parent : parents) {
             lowerFor(numberParentKey(parent));
         }
-        lowerFor("dg");
+        lowerFor(kNumberOutsideDagKey);
     } else {
         // A name outside the DAG is free for every node again.
         for (auto& byParent : counts->second) {
@@ -411,16 +425,17 @@ std::string HostScene::uniqueName(const HostNode& node, const std::string& reque
     if (hash == std::string::npos && !nameClashes(node, name)) {
         return name;
     }
-    const std::string stem = numberStem(name);
-    const long number = numberOf(name, stem);
+    std::string stem;
+    numberStem(name, stem);
+    const long number = numberOf(name, stem.size());
     const long start = number >= 0 ? number + 1 : 1;
     // Numbers taken stay taken until a name of the stem comes free, so a
     // count for a node of this kind under this parent carries on where the
     // last ended.
     std::map<long, long>* counts = nullptr;
     if (node.parents.size() <= 1) {
-        const std::string parentKey =
-            node.isDag() ? numberParentKey(node.parents.empty() ? nullptr : node.parents[0]) : std::string("dg");
+        const std::uint64_t parentKey =
+            node.isDag() ? numberParentKey(node.parents.empty() ? nullptr : node.parents[0]) : kNumberOutsideDagKey;
         counts = &mNextNumber[stem][parentKey];
     }
     long first = start;

@@ -236,11 +236,16 @@ private:
     // its number.
     void noteNameFreed(const HostNode& node, const std::vector<HostNode*>& parents);
     // A name without its '#' and the digits it ends in ("pCube12" and
-    // "pCube#" give "pCube"); the number of those digits when there are 1
-    // to 8 of them, else -1; the key of the counts under a parent.
-    static std::string numberStem(const std::string& name);
-    static long numberOf(const std::string& name, const std::string& stem);
-    static std::string numberParentKey(const HostNode* parent);
+    // "pCube#" give "pCube"), into stem; the number of those digits when
+    // there are 1 to 8 of them, else -1; the key of the counts under a
+    // parent (none: kNumberTopKey; outside the DAG: kNumberOutsideDagKey).
+    // None of them allocates when stem has room for the name, so that a
+    // deletion can free a name without allocating.
+    static void numberStem(const std::string& name, std::string& stem);
+    static long numberOf(const std::string& name, size_t stemSize);
+    static std::uint64_t numberParentKey(const HostNode* parent);
+    static constexpr std::uint64_t kNumberTopKey = 0;
+    static constexpr std::uint64_t kNumberOutsideDagKey = 1;
 
     std::shared_ptr<HostNode> mWorld;
     // Made when first asked for (defaultNode).
@@ -277,13 +282,16 @@ private:
     size_t mEmptyNameEntries = 0;
     // Room for the namespace of the longest name indexed (namespaceOf).
     std::string mNamespaceText;
+    // Room for the stem of the longest name indexed (noteNameFreed).
+    std::string mStemText;
     // Where uniqueName starts counting for a numbered name: below it every
     // number was taken for a new node of the same kind under the same
-    // parent. By the names' stem, then by the parent ("dg" for nodes outside
-    // the DAG), then by the number counted from. A name that comes free (a
+    // parent. By the names' stem, then by the parent's key
+    // (numberParentKey, or kNumberOutsideDagKey for nodes outside the DAG),
+    // then by the number counted from. A name that comes free (a
     // rename, a deletion, a move to another parent) lowers the counts it
     // was below to its number; a rollback forgets them all.
-    mutable std::unordered_map<std::string, std::unordered_map<std::string, std::map<long, long>>> mNextNumber;
+    mutable std::unordered_map<std::string, std::unordered_map<std::uint64_t, std::map<long, long>>> mNextNumber;
 };
 
 } // namespace hoxa

@@ -95,6 +95,7 @@ HStatus CommandExport::ExportCommand(const HArgList& args)
     {
         const bool showUI = settings.GetBoolProp(kExportShowUIMode, true);
         settings.SetBoolProp(kExportShowUIMode, false);
+        QmtHoxaUtility::FollowHostFrameRate(settings);
         const HStatus status = ExportFile(fileName, description);
         setResult(status ? "Success" : "Fail");
         settings.SetBoolProp(kExportShowUIMode, showUI);

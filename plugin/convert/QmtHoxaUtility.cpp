@@ -1071,6 +1071,7 @@ bool QmtHoxaUtility::CreateIntensityCurve(VQmtLight* light, VFCurve* curve, doub
 // --- Scene-dependent options -------------------------------------------------
 
 int QmtHoxaUtility::smCurrentSystemUnits = 0;
+double QmtHoxaUtility::smExportFrameRate = 0.0;
 
 namespace {
 
@@ -1199,4 +1200,15 @@ void QmtHoxaUtility::ComputeDynamicExportOptions(VQmtIOSettings& settings)
     settings.SetDoubleProp(kExportAxisConversionMethod, 2.0);
     settings.SetDoubleProp(kExportMasterScale, 1.0);
     settings.SetDoubleProp(kExportColladaFrameRate, framesPerSecond);
+    smExportFrameRate = framesPerSecond;
+}
+
+void QmtHoxaUtility::FollowHostFrameRate(VQmtIOSettings& settings)
+{
+    const double framesPerSecond = TimeUnitRatio();
+    for (const char* name : {kExportSamplingRate, kExportColladaFrameRate}) {
+        if (settings.GetDoubleProp(name, smExportFrameRate) == smExportFrameRate)
+            settings.SetDoubleProp(name, framesPerSecond);
+    }
+    smExportFrameRate = framesPerSecond;
 }

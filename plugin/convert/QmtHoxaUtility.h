@@ -120,6 +120,9 @@ int GetIndexOfPlugInDagPose(HObject object, HObject& outPose, bool requireBindPo
 int TMGetTavimorID(const HObject& object);
 // Stores a format type id on a host node in a hidden attribute.
 void TMSetTavimorID(const HObject& object, int id);
+// The attribute's name (long or short) is the type id's: the plug-in's own
+// record of a node's kind, which no user property carries.
+bool TMIsTavimorIDAttribute(const HString& name);
 // The node's initial name without its type prefix, followed by suffix.
 VString MakePropertyName(const QmtHoxaNode& node, const VString& suffix);
 
@@ -335,6 +338,12 @@ public:
     static void ComputeDynamicImportOptions(VQmtIOSettings& settings, const VQmtAxisSystem* axisSystem,
                                             const VQmtSystemUnit* systemUnit);
     static void ComputeDynamicExportOptions(VQmtIOSettings& settings);
+    // The export options that follow the host's frame rate (the curves'
+    // resampling rate and the Collada writer's sampling rate) take the
+    // host's current rate when they still hold the rate last computed for
+    // them, as an export with the stored options needs after an import
+    // changed the host's time unit; a rate the user set stays.
+    static void FollowHostFrameRate(VQmtIOSettings& settings);
     static void ComputeMasterScale(bool import, VQmtIOSettings& settings);
     static void ComputeMasterFrameRate(bool store, VQmtIOSettings& settings);
     // The unit the master-unit options were last written for; 0 when the
@@ -344,5 +353,7 @@ public:
 private:
     static void ComputeUnits(VQmtIOSettings& settings);
     static int smCurrentSystemUnits;
+    // The host rate the frame-rate export options were last given; 0 before.
+    static double smExportFrameRate;
     static HString ScriptPlugName(const HPlug& plug, bool useInfoName);
 };

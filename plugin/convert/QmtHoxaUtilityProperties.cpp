@@ -128,6 +128,11 @@ int TMGetTavimorID(const HObject& object)
     return id;
 }
 
+bool TMIsTavimorIDAttribute(const HString& name)
+{
+    return name == kTypeIdName || name == kTypeIdShortName;
+}
+
 void TMSetTavimorID(const HObject& object, int id)
 {
     HStatus status;
@@ -136,6 +141,11 @@ void TMSetTavimorID(const HObject& object, int id)
     if (!status)
         return;
     HObject attribute = node.attribute(HString(kTypeIdName), &status);
+    // A file written before the export left the type id out holds it as a
+    // user property of the short name, which the import has made an
+    // attribute of that name: that one takes the id.
+    if (!status)
+        attribute = node.attribute(HString(kTypeIdShortName), &status);
     if (!status) {
         HFnNumericAttribute created;
         attribute =

@@ -25,6 +25,9 @@
 #include "scene/graph/VQmtNode.h"
 #include "vqmtio/VQmtPluginBase.h"
 
+#include <string>
+#include <unordered_map>
+
 class HFnMesh;
 class HFnNurbsCurve;
 class HFnNurbsSurface;
@@ -82,10 +85,19 @@ public:
     // skeleton (BVH, HTR, ASF, AMC) gets the selected node, or else the top
     // joint of the first skeleton, as the one selected node on a chain of
     // only children below the root; every motion writer samples the
-    // playback range at the scene's frame rate. False, with the reason
-    // kept, when the scene holds no skeleton for a skeleton writer.
+    // playback range at the scene's frame rate, and the report says when
+    // those are not the motion's frames. False, with the reason kept, when
+    // the scene holds no skeleton for a skeleton writer, or no marker for
+    // a marker writer.
     bool PrepareMotionExport(const VString& description, VQmtStreamOptionsMotionWriter& options,
                              const char* fileName);
+    // Says once, in the report, when the frames that a writer samples (rate
+    // frames a second from start to stop) are not the motion's that the
+    // scene holds: when they start or end elsewhere than its keys, or when
+    // keys lie between them; with the motion's own span and rate. A writer
+    // that samples the keys' own span (keysSpan) gives only its rate and
+    // the time its frames count from.
+    void ReportSampledFrames(const char* fileName, double rate, VTime start, VTime stop, bool keysSpan = false);
     // The node a skeleton writer writes from: the first selected node that
     // the export holds, else the first joint whose parent is no joint.
     VQmtNode* ChooseSkeleton();
@@ -217,6 +229,11 @@ public:
     HObject FindShader(HObject shadingGroup);
     HObject FindPlug(HObject object, const char* attributeName);
     int DefineMaterial(const VString& shaderName, HObject shader, VQmtGeometry* geometry, QmtHoxaNode* node);
+    // The export scene's first material of that name, or null; through
+    // mMaterialByName.
+    VQmtSurfaceMaterial* SceneMaterialNamed(const VString& name);
+    // Adds the material to mMaterialByName once that is filled.
+    void IndexMaterial(VQmtSurfaceMaterial* material);
     // The material layer of count polygons, polygon i using mappings[i].
     void FillMaterialLayerData(VLayerMapping* const* mappings, int count, VQmtGeometry* geometry);
     // The channel's texture layers of count polygons from firstPolygon on,
@@ -323,6 +340,13 @@ public:
     // export, and the library texture made for each (same positions).
     HObjectArray mTextureObjects;
     VArrayTemplate<VQmtTexture*> mTextures;
+    // The export scene's materials by name, the first of each name (as a
+    // search of the scene finds it), so that each mesh finds its material
+    // without looking through all of them. Filled from the scene when
+    // first asked; the materials made after that are made by
+    // DefineMaterial, which adds them.
+    std::unordered_map<std::string, VQmtSurfaceMaterial*> mMaterialByName;
+    bool mMaterialByNameFilled = false;
     bool mUseCurrentTransformForBindPose = true;
     // 100 times the host's joint display scale.
     double mDefaultJointSize = 100.0;

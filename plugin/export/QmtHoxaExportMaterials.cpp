@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -141,7 +142,7 @@ int QmtHoxaExport::DefineMaterial(const VString& shaderName, HObject shader, VQm
     if (index != -1)
         return index;
     if (mScene != nullptr) {
-        if (VQmtSurfaceMaterial* existing = mScene->GetMaterial(shaderName.Buffer())) {
+        if (VQmtSurfaceMaterial* existing = SceneMaterialNamed(shaderName)) {
             index = geometry->AM(existing, 0, node);
             if (index != -1)
                 return index;
@@ -214,9 +215,40 @@ int QmtHoxaExport::DefineMaterial(const VString& shaderName, HObject shader, VQm
         SetDouble(grey, "DiffuseFactor", 1.0);
         material = grey;
     }
+    IndexMaterial(material);
     // The geometry takes the material (found, made, or the grey stand-in)
     // and gives its index.
     return geometry->AM(material, 0, node);
+}
+
+VQmtSurfaceMaterial* QmtHoxaExport::SceneMaterialNamed(const VString& name)
+{
+    if (mScene == nullptr || name.Buffer() == nullptr)
+        return nullptr;
+    if (!mMaterialByNameFilled) {
+        VArrayTemplate<VQmtSurfaceMaterial*> materials;
+        mScene->FillMaterialArray(materials);
+        mMaterialByNameFilled = true;
+        for (int i = 0; i < materials.GetCount(); ++i)
+            IndexMaterial(materials[i]);
+    }
+    const auto found = mMaterialByName.find(name.Buffer());
+    return found != mMaterialByName.end() ? found->second : nullptr;
+}
+
+void QmtHoxaExport::IndexMaterial(VQmtSurfaceMaterial* material)
+{
+    if (!mMaterialByNameFilled || material == nullptr || material->GetName() == nullptr)
+        return;
+    try {
+        mMaterialByName.emplace(material->GetName(), material);
+    } catch (const std::bad_alloc&) {
+        // An index that lacks a material would let a second one of its
+        // name be made: it is filled again from the scene when next asked.
+        mMaterialByName.clear();
+        mMaterialByNameFilled = false;
+        throw;
+    }
 }
 
 void QmtHoxaExport::OverwriteBlackColor(VLayerMapping* mapping, VQmtSurfaceMaterial* material)

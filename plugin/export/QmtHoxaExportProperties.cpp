@@ -12,6 +12,7 @@
 #include "api/HFnStringData.h"
 #include "api/HFnTypedAttribute.h"
 #include "base/containers/VTreeWalk.h"
+#include "convert/QmtHoxaUtility.h"
 #include "core/QmtHoxaNode.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "object/properties/VQmtPropertyFlags.h"
@@ -261,7 +262,8 @@ void QmtHoxaExport::AddUserProperties(HFnTransform& transform, QmtHoxaNode* node
         const HFn::Type apiType = attribute.apiType();
         animatable = animatable || apiType == HFn::kNumericAttribute || apiType == HFn::kEnumAttribute;
         HFnAttribute fnAttribute(attribute);
-        if (IsRendererAttribute(fnAttribute.name()))
+        if (IsRendererAttribute(fnAttribute.name()) || TMIsTavimorIDAttribute(fnAttribute.name()) ||
+            TMIsTavimorIDAttribute(fnAttribute.shortName()))
             continue;
         const HString shortName = fnAttribute.shortName();
         const HPlug plug = transform.findPlug(shortName, &status);

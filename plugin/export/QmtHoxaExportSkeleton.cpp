@@ -7,18 +7,38 @@
 #include "api/HGlobal.h"
 #include "api/HItSelectionList.h"
 #include "api/HSelectionList.h"
+#include "animation/fcurve/VFCurve.h"
 #include "commands/QmtHoxaImportedFiles.h"
 #include "core/QmtHoxaNode.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/motion/acclaim/VQmtReaderAcclaimAsf.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The report's category of frames that an export samples otherwise than the
+// motion it holds.
+constexpr int kFramesNotKeptCategory = 86;
+
+// The writer's description names one of the file extensions.
+template <size_t N>
+bool WritesExtension(const VString& description, const char* const (&extensions)[N])
+{
+    for (const char* extension : extensions) {
+        if (std::strstr(description.Buffer(), extension) != nullptr)
+            return true;
+    }
+    return false;
+}
 
 // The writers that write a skeleton from the one selected node on a chain
 // of only children below the scene's root (the marker writers write every
@@ -26,11 +46,14 @@ namespace {
 bool IsSkeletonWriter(const VString& description)
 {
     static const char* const kExtensions[] = {"(*.bvh)", "(*.htr)", "(*.asf)", "(*.amc)"};
-    for (const char* extension : kExtensions) {
-        if (std::strstr(description.Buffer(), extension) != nullptr)
-            return true;
-    }
-    return false;
+    return WritesExtension(description, kExtensions);
+}
+
+// The writers that write the markers of the scene.
+bool IsMarkerWriter(const VString& description)
+{
+    static const char* const kExtensions[] = {"(*.trc)", "(*.c3d)", "(*.aoa)", "(*.mcd)"};
+    return WritesExtension(description, kExtensions);
 }
 
 // The nodes below start, depth first, start first.
@@ -121,10 +144,89 @@ bool QmtHoxaExport::PrepareMotionExport(const VString& description, VQmtStreamOp
         }
         KeepOnlyChainTo(skeleton);
         KeepImportedSkeletonFile(skeleton);
+    } else if (IsMarkerWriter(description)) {
+        // The host has no node kind of markers: the scene it gives holds
+        // none, the markers an import brought among its locators.
+        bool markers = false;
+        VQmtNodeWalk::PreOrder(mScene->GetRootNode(),
+                               [&markers](VQmtNode* node) { markers = markers || node->GetMarker() != nullptr; });
+        if (!markers) {
+            mFailureReason = VString("Cannot write \"") + VString(fileName) +
+                             VString("\": File not created: the scene holds no markers: markers imported into the "
+                                     "host are locators; the host does not write them as markers");
+            return false;
+        }
     }
 
     // The frames of the current take (which spans the playback range), at
     // the scene's frame rate.
     options.SetFramesOf(*mScene);
+    const double period = options.GetFramePeriod().GetSecondDouble();
+    const double rate = period > 0.0 ? 1.0 / period : 0.0;
+    VTime start;
+    int count = 0;
+    options.GetOption("START").Get(&start, eQmtTime);
+    options.GetOption("FRAME COUNT").Get(&count, eQmtInteger);
+    if (rate > 0.0 && count > 0) {
+        VTime stop;
+        stop.SetSecondDouble(start.GetSecondDouble() + (count - 1) / rate);
+        ReportSampledFrames(fileName, rate, start, stop);
+    }
     return true;
+}
+
+void QmtHoxaExport::ReportSampledFrames(const char* fileName, double rate, VTime start, VTime stop, bool keysSpan)
+{
+    // The keys of the transforms' channels: their span, the shortest step
+    // between two keys of a channel, and whether one lies between the
+    // frames written.
+    const double period = 1.0 / rate;
+    double first = 0.0;
+    double last = 0.0;
+    double step = 0.0;
+    bool keyed = false;
+    bool between = false;
+    VQmtNodeWalk::PreOrder(mScene->GetRootNode(), [&](VQmtNode* node) {
+        for (VQmtProperty* property : {&node->LclTranslation, &node->LclRotation, &node->LclScaling}) {
+            for (const char* channel : {"X", "Y", "Z"}) {
+                VFCurve* curve = property->IsValid() ? property->GetVFCurve(channel) : nullptr;
+                const int keys = curve != nullptr ? curve->KeyGetCount() : 0;
+                for (int k = 0; k < keys; ++k) {
+                    const double time = curve->KeyGetTime(k).GetSecondDouble();
+                    if (k > 0) {
+                        const double gap = time - curve->KeyGetTime(k - 1).GetSecondDouble();
+                        if (gap > 0.0 && (step == 0.0 || gap < step))
+                            step = gap;
+                    }
+                    first = keyed ? std::min(first, time) : time;
+                    last = keyed ? std::max(last, time) : time;
+                    keyed = true;
+                    const double frames = (time - start.GetSecondDouble()) * rate;
+                    between = between || std::fabs(frames - std::round(frames)) > 1e-3;
+                }
+            }
+        }
+    });
+    if (!keyed)
+        return;
+    if (keysSpan) {
+        start.SetSecondDouble(std::min(first, start.GetSecondDouble()));
+        stop.SetSecondDouble(start.GetSecondDouble() + std::floor((last - start.GetSecondDouble()) * rate) * period);
+    }
+    const double half = 0.5 * period;
+    const bool otherSpan = !keysSpan && (std::fabs(first - start.GetSecondDouble()) > half ||
+                                         std::fabs(last - stop.GetSecondDouble()) > half);
+    if (!otherSpan && !between)
+        return;
+    const long frames = std::lround((stop.GetSecondDouble() - start.GetSecondDouble()) * rate) + 1;
+    char text[400];
+    int length = std::snprintf(text, sizeof(text),
+                               "\"%s\" holds %ld frame%s from %g s to %g s at %g frames a second; the motion in "
+                               "the scene runs from %g s to %g s",
+                               fileName, frames, frames == 1 ? "" : "s", start.GetSecondDouble(),
+                               stop.GetSecondDouble(), rate, first, last);
+    if (step > 0.0 && length > 0 && static_cast<size_t>(length) < sizeof(text))
+        std::snprintf(text + length, sizeof(text) - static_cast<size_t>(length), ", keyed at %g frames a second",
+                      1.0 / step);
+    AddDetail(kFramesNotKeptCategory, VString(text));
 }

@@ -216,8 +216,13 @@ HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
         options = colladaOptions;
         SetBoolOption(options, "TRIANGULATE", OptionBool("Export|AdvOptGrp|Collada|Triangulate", true));
         SetBoolOption(options, "SINGLE MATRIX", OptionBool("Export|AdvOptGrp|Collada|SingleMatrix", false));
-        colladaOptions->SetTimeMode(VTime::eModeDefault, OptionDouble("Export|AdvOptGrp|Collada|FrameRate", 30.0));
+        const double rate = OptionDouble("Export|AdvOptGrp|Collada|FrameRate", 30.0);
+        colladaOptions->SetTimeMode(VTime::eModeDefault, rate);
         exporter->SetFileFormat(writerId);
+        // The writer samples from time 0 (or the first key before it) to the
+        // last key.
+        if (rate > 0.0)
+            ReportSampledFrames(fileName, rate, VTime(0), VTime(0), true);
     } else {
         exporter->SetFileFormat(writerId);
         // The other writers keep their own options' defaults; a motion

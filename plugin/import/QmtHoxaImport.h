@@ -33,6 +33,7 @@
 #include "vqmtio/VQmtPluginImportBase.h"
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -155,9 +156,14 @@ public:
     void MatchNodesAndPivots(int mergeMode);
     // Geometry, materials, constraints and animation rebuilt in the host.
     void RebuildSceneContent(int mergeMode);
-    // The host's playback range from the scene when the options ask for it;
-    // the status of setting it.
+    // The host's playback range from the scene when the options ask for it,
+    // or when the host scene was new; the status of setting it.
     HStatus SetTimelineFromScene(bool nativeOptions);
+    // The host scene holds nothing but its default cameras: an import into
+    // it takes the file's timeline and frame rate, as a user who ticks
+    // those options would, so that converting a file through the host
+    // keeps its frames.
+    static bool HostSceneIsNew();
     // Point caches played by the host's shapes, gathered in one object set.
     void ImportPointCaches();
     // What needs the whole scene built (characters, NURBS display, deferred
@@ -391,6 +397,8 @@ public:
     // The read scene holds optical markers and nothing else: they are
     // brought in whatever the marker option says.
     bool mMarkersOnly = false;
+    // The host scene held nothing of its own when the import began.
+    bool mNewHostScene = false;
     VTime mStartTime;
     // The times of the keys released after their transfer (mReleasedKeys
     // tells whether there were any).
@@ -418,6 +426,9 @@ public:
     // 0 unlock every locked attribute, 1 ask, 2 keep them locked.
     int mLockedAttributeAnswer = 1;
     VArrayTemplate<ImportedMaterial*> mImportedMaterials; // records owned
+    // The position in mImportedMaterials of the first record of each name,
+    // so that each node finds its material's shader without a search.
+    std::unordered_map<std::string, int> mImportedMaterialByName;
     VArrayTemplate<VQmtNode*> mBlendShapeFailedNodes;
     VStringList mDeferredCommands;
     // Whether the animation pass frees the nodes no later step reads (tests

@@ -6,6 +6,7 @@
 #include "commands/CommandOutOfMemory.h"
 #include "commands/QmtHoxaImportedFiles.h"
 #include "convert/QmtHoxaImageConverters.h"
+#include "convert/QmtHoxaUtility.h"
 #include "core/QmtHoxaHxl.h"
 #include "core/QmtHoxaMergeNodeMatcher.h"
 #include "core/QmtHoxaNode.h"
@@ -15,13 +16,16 @@
 #include "ui/VQmtHoxaWarning.h"
 
 #include "api/HAnimControl.h"
+#include "api/HDagPath.h"
 #include "api/HGlobal.h"
+#include "api/HItDag.h"
 #include "api/HStringArray.h"
 #include "api/HTime.h"
 #include "base/core/QmtSdkMemory.h"
 #include "base/core/VLibEnvironment.h"
 #include "base/core/VOwnedStrings.h"
 #include "base/time/VTimeSpan.h"
+#include "object/VQmtTakeInfo.h"
 #include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "scene/attributes/VQmtMarker.h"
 #include "scene/graph/VQmtNode.h"
@@ -300,6 +304,7 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
     VQmtHoxaWarning* warning =
         dynamic_cast<VQmtHoxaWarning*>(VQmtHoxaWarning::Create(mManager, kImportLogFile, "Import: "));
 
+    mNewHostScene = HostSceneIsNew();
     PrepareReadScene(nativeOptions);
     MatchNodesAndPivots(mergeMode);
     RebuildSceneContent(mergeMode);
@@ -454,20 +459,48 @@ void QmtHoxaImport::RebuildSceneContent(int mergeMode)
     mPosedNodes.clear();
 }
 
+bool QmtHoxaImport::HostSceneIsNew()
+{
+    for (HItDag it; !it.isDone(); it.next()) {
+        HDagPath path;
+        // The world itself holds nothing of its own.
+        if (!it.getPath(path) || path.length() == 0)
+            continue;
+        // A default camera's transform, or its shape below it.
+        HDagPath transform(path);
+        if (!path.hasFn(HFn::kTransform) && !transform.pop())
+            return false;
+        const HString name = transform.partialPathName();
+        if (!QmtHoxaUtility::IsCameraNameReserved(name.asChar()))
+            return false;
+    }
+    return true;
+}
+
 HStatus QmtHoxaImport::SetTimelineFromScene(bool nativeOptions)
 {
     HStatus running(HStatus::kSuccess);
-    if (!DriverBool("Import|AdvOptGrp|FileFormat|Qmt|SOPT_QMT_ANIMATION", true) ||
-        !DriverBool("Import|IncludeGrp|Animation|TimeLine", false))
+    const bool asked = DriverBool("Import|AdvOptGrp|FileFormat|Qmt|SOPT_QMT_ANIMATION", true) &&
+                       DriverBool("Import|IncludeGrp|Animation|TimeLine", false);
+    if (!asked && !mNewHostScene)
         return running;
     // The animation's interval (native files), else the scene's default
-    // timeline; too short an interval leaves the host's range alone.
+    // timeline. Asked for by the options, too short an interval leaves the
+    // host's range alone; a new scene takes the file's however short, down
+    // to its one frame: the frames of the take read, which a motion file
+    // gives, else as the options would.
     VTime start(LLONG_MAX);
     VTime stop(0);
     // The keys already released after their transfer count as the ones
     // still in the scene do.
     bool found = false;
-    if (nativeOptions) {
+    const char* take = mScene->GetCurrentTakeName();
+    if (const VQmtTakeInfo* info = mNewHostScene && take != nullptr ? mScene->GetTakeInfo(VString(take)) : nullptr) {
+        start = info->mLocalTimeSpan.GetStart();
+        stop = info->mLocalTimeSpan.GetStop();
+        found = start.Get() <= stop.Get();
+    }
+    if (!found && nativeOptions) {
         found = mRootNode->GetAnimationInterval(start, stop);
         if (mReleasedKeys) {
             if (mReleasedStart < start)
@@ -483,11 +516,22 @@ HStatus QmtHoxaImport::SetTimelineFromScene(bool nativeOptions)
         start = span.GetStart();
         stop = span.GetStop();
     }
-    if (start.Get() < stop.Get() && (stop - start).GetSecondDouble() >= kShortestTimeline) {
+    const bool taken = mNewHostScene ? start.Get() <= stop.Get()
+                                     : start.Get() < stop.Get() &&
+                                           (stop - start).GetSecondDouble() >= kShortestTimeline;
+    if (taken) {
         const HTime hostStart(start.GetSecondDouble(), HTime::kSeconds);
         const HTime hostStop(stop.GetSecondDouble(), HTime::kSeconds);
         running = HAnimControl::setMinTime(hostStart);
         running = HAnimControl::setMaxTime(hostStop);
+        // The animation range holds the playback range, as the host's own
+        // range controls keep it.
+        if (mNewHostScene) {
+            if (hostStart < HAnimControl::animationStartTime())
+                HAnimControl::setAnimationStartTime(hostStart);
+            if (HAnimControl::animationEndTime() < hostStop)
+                HAnimControl::setAnimationEndTime(hostStop);
+        }
         HAnimControl::setCurrentTime(hostStart);
     }
     return running;
@@ -530,7 +574,7 @@ void QmtHoxaImport::FinishHostScene(const HStatus& running)
     for (int i = 0; i < mDeferredCommands.GetCount(); ++i)
         HGlobal::executeCommand(HString(mDeferredCommands.GetStringAt(i)), static_cast<bool>(running), false);
     DisplayBlendShapeImportWarningDialog();
-    if (DriverBool("Import|IncludeGrp|Animation|KeepFrameRate", false))
+    if (mNewHostScene || DriverBool("Import|IncludeGrp|Animation|KeepFrameRate", false))
         SetGlobalTimeFrame();
 }
 
@@ -588,6 +632,7 @@ void QmtHoxaImport::ReleaseReadScene()
         delete mImportedMaterials[i];
     }
     mImportedMaterials.Clear();
+    mImportedMaterialByName.clear();
     // The images converted for this transfer are not needed any more.
     QmtHoxaRemoveImageConverterFiles();
 }

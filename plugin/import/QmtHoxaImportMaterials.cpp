@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 // Defined with the shading groups.
@@ -265,12 +266,11 @@ void QmtHoxaImport::BuildOwnMaterialInformation(QmtHoxaNode* node)
             bool checkList = true;
             if (material) {
                 const VString name = MaterialNameOf(material);
-                for (int r = 0; r < mImportedMaterials.GetCount(); ++r)
-                    if (mImportedMaterials[r]->mName == name && mImportedMaterials[r]->mShader) {
-                        shader = *mImportedMaterials[r]->mShader;
-                        found = true;
-                        break;
-                    }
+                const auto known = mImportedMaterialByName.find(std::string(name.Buffer()));
+                if (known != mImportedMaterialByName.end() && mImportedMaterials[known->second]->mShader) {
+                    shader = *mImportedMaterials[known->second]->mShader;
+                    found = true;
+                }
                 if (!found)
                     createNameSpace(material->GetNameSpaceOnly(), false);
             }
@@ -315,12 +315,15 @@ void QmtHoxaImport::BuildOwnMaterialInformation(QmtHoxaNode* node)
                     record->mName = MaterialNameOf(material);
                     std::unique_ptr<HObject> handle(new HObject(shader));
                     record->mShader = handle.get();
-                    if (mImportedMaterials.Add(record.get()) < 0) {
+                    const int at = mImportedMaterials.Add(record.get());
+                    if (at < 0) {
                         record->mShader = nullptr;
                         throw std::bad_alloc();
                     }
                     handle.release();
-                    record.release();
+                    ImportedMaterial* kept = record.release();
+                    // The first record of a name is the one found.
+                    mImportedMaterialByName.emplace(std::string(kept->mName.Buffer()), at);
                 }
                 if (named) {
                     const VString name = MaterialNameOf(material);

@@ -48,6 +48,8 @@ constexpr int kUnexpectedSkinHierarchyCategory = 18;
 constexpr int kSkinByObjectHierarchyCategory = 19;
 constexpr int kMissingSkinClusterCategory = 20;
 constexpr int kNonJointSkinCategory = 21;
+// The report's category of skin definition problems (a warning).
+constexpr int kSkinDefinitionCategory = 34;
 constexpr const char* kClusterHintId = "Hoxa_ClusterHint";
 constexpr const char* kPleaseWait = "This may take a while. Please wait!";
 
@@ -318,6 +320,17 @@ void QmtHoxaImport::BuildOwnClusterInformation(QmtHoxaNode* node)
     VQmtSkin* skin = static_cast<VQmtSkin*>(geometry->GetDeformer(0, VQmtDeformer::eSKIN));
     if (!skin || skin->GetClusterCount() == 0 || !node->GetDagPath() || !node->GetDagPath()->isValid())
         return;
+    // A file written without its models keeps a skin but not the points of
+    // its geometry, which the host then has no shape of: there is nothing
+    // to bind, and the skin is left out.
+    HDagPath shape = *node->GetDagPath();
+    if (geometry->GetControlPointsCount() == 0 || !shape.extendToShape()) {
+        AddSkinDetail(mManager, kSkinDefinitionCategory,
+                      VString("The skin \"") + skin->GetNameWithoutNameSpacePrefix() + "\" of \"" +
+                          node->GetNameWithoutNameSpacePrefix() +
+                          "\" was left out: the file does not hold the geometry it deforms.");
+        return;
+    }
 
     QmtHoxaProgressMeter::Activate(node->GetNameWithoutNameSpacePrefix().Buffer());
     const bool nullsAsJoints = GeometryImportOption("Import|IncludeGrp|Animation|DeformNullsAsJoints", false);

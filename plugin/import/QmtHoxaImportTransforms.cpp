@@ -211,9 +211,13 @@ void QmtHoxaImport::ImportRotationOrder(HFnTransform& transform, QmtHoxaNode& no
 {
     ERotationOrder order = eEULER_XYZ;
     node.GetRotationOrder(VQmtNode::eDestinationPivotSet, order);
+    // The static rotation and the curves written before are already angles
+    // of this order: the order is set without turning them into another
+    // triple, which would leave a keyed channel at the file's value beside
+    // unkeyed ones of another triple (a rotation that is none of the two).
     const int code = HostRotationOrderCode(order);
     if (code != 0)
-        transform.setRotationOrder(static_cast<HTransformationMatrix::RotationOrder>(code), true);
+        transform.setRotationOrder(static_cast<HTransformationMatrix::RotationOrder>(code), false);
 }
 
 void QmtHoxaImport::ImportIKSettings(QmtHoxaNode& node)

@@ -93,6 +93,8 @@ const Category kCategories[] = {
     {85, kWarning, "Values changed by limits",
      "The limits of the following joint(s) hold values of the file's animation outside them: in the scene those "
      "values stand at the limits, not as the file gives them: "},
+    {86, kWarning, "Frames not kept",
+     "The export samples the scene at other frames than those of the motion it holds: "},
     {34, kWarning, "Skin Definition", "The plug-in has found the following skin definition problems : "},
     {35, kWarning, "Duplicated Object Names",
      "The plug-in has detected two or more objects with the same name. This may cause \n\terratic behavior on "

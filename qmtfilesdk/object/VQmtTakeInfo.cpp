@@ -34,6 +34,7 @@ void VQmtTakeInfo::CopyFields(VQmtTakeInfo const& other)
     mSelect = other.mSelect;
     mLocalTimeSpan = other.mLocalTimeSpan;
     mReferenceTimeSpan = other.mReferenceTimeSpan;
+    mSpansGiven = other.mSpansGiven;
     mImportOffset = other.mImportOffset;
     mImportOffsetType = other.mImportOffsetType;
     mTakeThumbnail = other.mTakeThumbnail;

@@ -43,6 +43,10 @@ public:
     bool mSelect;
     VTimeSpan mLocalTimeSpan;
     VTimeSpan mReferenceTimeSpan;
+    // Whether a file gave the spans: then they hold even when both are
+    // [0, 0] (a one-frame take at time 0), which otherwise stands for spans
+    // not set, that a writer takes from the take's keys.
+    bool mSpansGiven = false;
     VTime mImportOffset;
     int mImportOffsetType;
     VArrayTemplate<LayerEntry*> mLayerInfoList;

@@ -11,6 +11,7 @@
 #include "vqmtio/VQmtIOPluginRegistryBuiltins.h"
 #include "vqmtio/VQmtOutOfMemory.h"
 #include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 #include "vqmtio/VQmtWriter.h"
 #include "vqmtio/VQmtXRefManager.h"
@@ -392,6 +393,19 @@ bool VQmtExporter::ExportSteps(VQmtDocument* document, VQmtStreamOptions* option
         mMadeOptions.Drop();
         ProgressUpdate(kProgressTitle, mFileName, "", 100.0f);
         return false;
+    }
+    // Frames no take runs at, or more than the take holds, are refused
+    // before anything is created: a rate of 0 would write a file that no
+    // reader takes, and a rate or count out of bounds a file without end.
+    if (const VQmtStreamOptionsMotionWriter* motion = dynamic_cast<const VQmtStreamOptionsMotionWriter*>(options)) {
+        const std::string refusal = motion->FramesRefusal();
+        if (!refusal.empty()) {
+            mError.SetLastError(eStreamOptionsNotSet, ("The motion cannot be written: " + refusal + ".").c_str());
+            DeleteWriter();
+            mMadeOptions.Drop();
+            ProgressUpdate(kProgressTitle, mFileName, "", 100.0f);
+            return false;
+        }
     }
     // A name that is only the format's extension (".obj") names a hidden
     // file with no name of its own, and its side files (".mtl") with it:

@@ -124,13 +124,18 @@ std::vector<std::string> VQmtIO::MessageLines(const VString& message)
     return lines;
 }
 
-void VQmtIO::NoteUnusedPassword(const VQmtStreamOptions* options)
+void VQmtIO::NoteUnusedPassword(const VQmtStreamOptions* options, int importMode)
 {
     if (options == nullptr || options->GetStringOption("PASSWORD").IsEmpty() ||
         options->GetBoolOption("PASSWORD ENABLE", false))
         return;
-    mMessage += "Warning: a password was given, but the file is not password protected (an ASCII file carries "
-                "no password): it was read without one.\n";
+    const char* why = importMode == 0   ? " (an ASCII file carries no password)"
+                      : importMode == 1 ? " (the binary file was written without one)"
+                      : importMode == 2 ? " (the encrypted file was written without one)"
+                                        : "";
+    mMessage += "Warning: a password was given, but the file is not password protected";
+    mMessage += why;
+    mMessage += ": it was read without one.\n";
 }
 
 bool VQmtIO::CheckNestedScene(const VQmtStreamOptions* options, const VQmt* stream)

@@ -73,10 +73,11 @@ protected:
     // the reader's own text, so that its reason reaches the caller whole.
     void TakeReaderError(const VQmtReader& reader);
     // After a read that succeeded with options that give a password while
-    // the file said it has none (an ASCII file carries none): the message
-    // says that the password was not used, so that the read does not pass
-    // for a check of it.
-    void NoteUnusedPassword(const VQmtStreamOptions* options);
+    // the file said it has none: the message says that the password was not
+    // used, so that the read does not pass for a check of it, and why the
+    // file has none by its form (the reader's import mode: an ASCII file
+    // carries none, a binary one was written without one).
+    void NoteUnusedPassword(const VQmtStreamOptions* options, int importMode);
     ~VQmtIO() override;
 
     VError mError;

@@ -568,7 +568,7 @@ bool VQmtImporter::ImportSteps(VQmtDocument* document, VQmtStreamOptions* option
 
     mReader->GetMessage(mMessage);
     if (result)
-        NoteUnusedPassword(options);
+        NoteUnusedPassword(options, mReader->GetImportMode());
     if (!result) {
         if (mReader->GetLastErrorID() == VQmtReader::eWrongPassword)
             mError.SetLastError(ePasswordError, "File is password protected and the provided password is wrong.");

@@ -83,6 +83,9 @@ public:
     // False, nothing filled, unless the format knows.
     virtual bool GetAxisInfo(VQmtAxisSystem* axisSystem, VQmtSystemUnit* systemUnit);
     virtual bool GetStatistics(VQmtStatistics* statistics);
+    // The form of the open scene file: 0 ASCII, 1 binary, 2 encrypted; -1
+    // for a format without such forms.
+    virtual int GetImportMode() const { return -1; }
 
     VQmtSdkManager& GetManager() const { return mManager; }
     VError* GetError() { return &mError; }

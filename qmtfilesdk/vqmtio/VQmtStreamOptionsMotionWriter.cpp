@@ -7,6 +7,11 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/motion/acclaim/VQmtAsfScene.h"
+#include "vqmtio/motion/common/VMotionOptions.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
 
 QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsMotionWriter)
 
@@ -64,6 +69,7 @@ void VQmtStreamOptionsMotionWriter::Reset()
     mTimeMode = VTime::GetGlobalTimeMode();
     SetDoubleOption("FRAME RATE", VTime::GetFrameRate(mTimeMode));
     ReleaseASFScene();
+    mTakeSeconds = -1.0;
 }
 
 void VQmtStreamOptionsMotionWriter::CopyFromIOSettings(VQmtIOSettings& settings, const char* extension)
@@ -92,12 +98,45 @@ void VQmtStreamOptionsMotionWriter::SetFramesOf(VQmtScene& scene)
     // The rate itself, not the mode: a mode's table rate is not the rate of
     // a millisecond scene, nor of a custom rate the table cannot hold.
     SetTimeMode(VTime::eModeDefault, rate);
-    const double seconds = (span.GetStop() - span.GetStart()).GetSecondDouble();
+    double seconds = (span.GetStop() - span.GetStart()).GetSecondDouble();
     // A span longer than a day at the scene's rate is taken as broken.
-    const double frames = seconds >= 0.0 && seconds < 86400.0 ? seconds * rate + 1.5 : 1.0;
+    if (!(seconds >= 0.0 && seconds < 86400.0))
+        seconds = 0.0;
+    mTakeSeconds = seconds;
     VTime start = span.GetStart();
     GetOption("START").Set(&start, eQmtTime);
-    SetIntOption("FRAME COUNT", static_cast<int>(frames));
+    SetIntOption("FRAME COUNT", TakeFrames(seconds, rate));
+}
+
+int VQmtStreamOptionsMotionWriter::TakeFrames(double seconds, double rate)
+{
+    const double frames = std::floor(seconds * rate + 0.5) + 1.0;
+    return frames < static_cast<double>(INT_MAX) ? static_cast<int>(frames) : INT_MAX;
+}
+
+std::string VQmtStreamOptionsMotionWriter::FramesRefusal() const
+{
+    const double rate = GetDoubleOption("FRAME RATE", 0.0);
+    if (!VTime::IsFrameRate(rate))
+        return VMotionOptions::NotAFrameRate(rate, "FRAME RATE");
+    int count = 0;
+    VQmtProperty countOption = GetOption("FRAME COUNT");
+    if (countOption.IsValid())
+        countOption.Get(&count, eQmtInteger);
+    if (count < 0)
+        return "the frame count " + std::to_string(count) + " (FRAME COUNT) is no number of frames";
+    if (mTakeSeconds >= 0.0) {
+        const int frames = TakeFrames(mTakeSeconds, rate);
+        if (count > frames) {
+            char text[240];
+            std::snprintf(text, sizeof(text),
+                          "the frame count %d (FRAME COUNT) is more frames than the take holds: %d at %g frames a "
+                          "second",
+                          count, frames, rate);
+            return text;
+        }
+    }
+    return std::string();
 }
 
 VTime VQmtStreamOptionsMotionWriter::GetFramePeriod() const
@@ -122,5 +161,6 @@ void VQmtStreamOptionsMotionWriter::CopyMembersTo(VQmtStreamOptions& copy) const
         options->mASFScene = mASFScene;
         options->SetBoolOption("ASF SCENE OWNED", false);
         options->mTimeMode = mTimeMode;
+        options->mTakeSeconds = mTakeSeconds;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "vqmtio/VQmtMotionIOSettings.h"
 #include "vqmtio/VQmtStreamOptions.h"
 
@@ -32,6 +34,11 @@ public:
     // rate is written at that rate, frame for frame. Nothing changes for a
     // scene without time settings or rate.
     void SetFramesOf(VQmtScene& scene);
+    // Why the frames asked for cannot be written, empty when they can: a
+    // "FRAME RATE" that no take runs at (VTime::IsFrameRate), a negative
+    // "FRAME COUNT", or, once SetFramesOf gave the take, more frames than
+    // the take holds at that rate.
+    std::string FramesRefusal() const;
 
     void SetASFScene(VQmtAsfScene* scene, bool owned);
     VQmtAsfScene* GetASFScene() const { return mASFScene; }
@@ -47,8 +54,14 @@ protected:
 private:
     // Destroys the skeleton when the options own it.
     void ReleaseASFScene();
+    // The frames a take of that many seconds holds at the rate, the last
+    // included; at most what an int holds.
+    static int TakeFrames(double seconds, double rate);
 
     VQmtAsfScene* mASFScene;
     bool mASFSceneOwned = false;
     VTime::ETimeMode mTimeMode;
+    // The span of the take that SetFramesOf gave, in seconds; negative when
+    // none was given.
+    double mTakeSeconds = -1.0;
 };

@@ -19,6 +19,7 @@ bool VQmtTextFileReader::FileOpen(const char* fileName)
         std::fclose(mFile);
     mFile = nullptr;
     mFilePath.clear();
+    mOpenStamp = VFileStamp();
     if (fileName != nullptr)
         mFile = std::fopen(fileName, "rb");
     if (mFile == nullptr) {
@@ -26,6 +27,7 @@ bool VQmtTextFileReader::FileOpen(const char* fileName)
         return false;
     }
     mFilePath = fileName;
+    mOpenStamp.Take(fileno(mFile));
     return true;
 }
 

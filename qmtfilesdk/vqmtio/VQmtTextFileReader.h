@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/files/VFileStamp.h"
 #include "vqmtio/VQmtReader.h"
 
 class VQmtScene;
@@ -31,4 +32,7 @@ protected:
 
     FILE* mFile = nullptr;
     std::string mFilePath;
+    // The file as FileOpen found it: a read tells by it whether the file
+    // was cut, grown or written since it was opened.
+    VFileStamp mOpenStamp;
 };

@@ -1,12 +1,18 @@
 #include "vqmtio/VQmtWriter.h"
 
 #include "base/core/Utf8Text.h"
+#include "scene/geometry/VQmtGeometry.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtScene.h"
+#include "scene/shading/VQmtMaterialConverter.h"
+#include "scene/shading/VQmtTexture.h"
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -45,6 +51,51 @@ void VQmtWriter::WarnChangedNames(long count, const std::string& first, const st
     AddWarning((std::to_string(count) + (count == 1 ? " name" : " names") + " cannot be written as " +
                 (count == 1 ? "it is" : "they are") + " in " + (vowel ? "an " : "a ") + format + " file and " +
                 (count == 1 ? "was" : "were") + " changed: \"" + first + "\" is written \"" + written + "\".")
+                   .c_str());
+}
+
+void VQmtWriter::WarnUncarriedTextures(VQmtScene& scene, int diffuseLayers, const char* format)
+{
+    std::set<const VQmtTexture*> counted;
+    std::string first;
+    for (int n = 0; n < scene.GetNodeCount(); ++n) {
+        VQmtNode* node = scene.GetNode(n);
+        VQmtGeometry* geometry = node != nullptr ? node->GetGeometry() : nullptr;
+        for (int l = 0; geometry != nullptr && l < geometry->GetLayerCount(); ++l) {
+            const VQmtLayer* layer = geometry->GetLayer(l);
+            for (int c = 0; layer != nullptr && c < VQmtMaterialConverter::kChannelCount; ++c) {
+                const VQmtLayerElement::ELayerElementType type = VQmtMaterialConverter::sTextureTypes[c];
+                const VQmtLayerElementTexture* textures = layer->GetTextures(type);
+                const int count = textures != nullptr ? textures->GetDirectArray().GetCount() : 0;
+                for (int i = 0; i < count; ++i) {
+                    const VQmtTexture* texture = textures->GetDirectArray().GetAt(i);
+                    const char* file = texture != nullptr ? texture->GetFileName() : nullptr;
+                    if (file == nullptr || *file == '\0')
+                        continue;
+                    const bool carried = type == VQmtLayerElement::eDiffuseTextures && l < diffuseLayers &&
+                                         texture->GetTextureUse() == VQmtTexture::eUseStandard;
+                    if (carried || !counted.insert(texture).second)
+                        continue;
+                    if (first.empty())
+                        first = "\"" + std::string(texture->GetName()) + "\" (" +
+                                (type == VQmtLayerElement::eDiffuseTextures && l >= diffuseLayers
+                                     ? "diffuse, UV set " + std::to_string(l + 1)
+                                     : texture->GetTextureUse() != VQmtTexture::eUseStandard
+                                           ? std::string("diffuse, not a standard texture")
+                                           : std::string(VQmtMaterialConverter::sChannelNames[c])) +
+                                ", of \"" + node->GetName() + "\")";
+                }
+            }
+        }
+    }
+    if (counted.empty())
+        return;
+    const size_t count = counted.size();
+    AddWarning((std::to_string(count) + (count == 1 ? " texture is" : " textures are") + " not written: " +
+                (std::strchr("AEIOUaeiou", format[0]) != nullptr ? "an " : "a ") + format +
+                " file holds the diffuse textures of " +
+                (diffuseLayers == 1 ? std::string("one UV set") : std::to_string(diffuseLayers) + " UV sets") +
+                " only; the first is " + first + ".")
                    .c_str());
 }
 

@@ -97,6 +97,13 @@ public:
     // one warning of the names noted, as WarnChangedNames does, and starts
     // the count anew.
     void NoteInvalidUtf8Name(const std::string& name, const std::string& written);
+    // One warning for the textures of the scene's layers that a format
+    // cannot carry: it holds diffuse textures of standard use on the first
+    // diffuseLayers UV sets, and leaves out those of other channels, of
+    // further sets and of other uses. How many, and the first with its
+    // channel and node. A texture that names no file shows nothing and is
+    // not counted.
+    void WarnUncarriedTextures(VQmtScene& scene, int diffuseLayers, const char* format);
     void WarnInvalidUtf8Names(const char* format);
 
     // Whether the writer writes a text file (an ASCII scene file), which

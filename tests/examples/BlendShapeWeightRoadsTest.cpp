@@ -26,9 +26,11 @@ namespace blendshaperoads {
 const std::string kMorph = std::string(QMT_TEST_DATA_DIR) + "/../qmtfilesdk/vqmtio/collada/fixtures/morph.dae";
 
 // The host's weights of its one blend shape at frames 0, 24 and 48 (the
-// host runs at 24 frames a second): "frame weight0 weight1" a line.
+// host runs at 24 frames a second, set back to it from the rate that an
+// import into a new scene takes from the file): "frame weight0 weight1" a
+// line.
 const char kPrintWeights[] =
-    "-c 'string $b[] = `ls -type blendShape`; for ($f = 0; $f <= 48; $f += 24) { currentTime $f; "
+    "-c 'currentUnit -t film' -c 'string $b[] = `ls -type blendShape`; for ($f = 0; $f <= 48; $f += 24) { currentTime $f; "
     "print(\"weights \" + $f + \" \" + getAttr($b[0] + \".weight[0]\") + \" \" + getAttr($b[0] + \".weight[1]\") + "
     "\"\\n\"); }'";
 

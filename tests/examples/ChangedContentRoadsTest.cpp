@@ -236,8 +236,11 @@ TEST_F(ChangedContentRoads, NamesBeyondAsciiAreKeptOrChangedWithAWarning)
         {"n.dxf", {"\n  8\nW_rfel\n", "\n  8\nabcdef_g\n"},
          "2 names cannot be written as they are in a DXF file and were changed: \"abcdef\xc3\xa6g\" is written "
          "\"abcdef_g\"."},
+        // The 3DS file also cuts the name of the node the OBJ file's groups
+        // hang under, the first in the file.
         {"n.3ds", {std::string("W\xc3\xbcrfel\0", 8), std::string("abcdef\0", 7)},
-         "1 name cannot be written as it is in a 3DS file and was changed: \"abcdef\xc3\xa6g\" is written \"abcdef\"."},
+         "2 names cannot be written as they are in a 3DS file and were changed: \"names_root\" is written "
+         "\"names_r\"."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mOutput);
@@ -284,7 +287,12 @@ TEST_F(ChangedContentRoads, NamesThatAreNotUtf8AreKeptOrChangedWithAWarning)
         const bool kept = Read(c.mOutput).find("\xff\xfe\xfd") != std::string::npos;
         EXPECT_EQ(kept, c.mFormat == nullptr);
         if (c.mFormat == nullptr) {
-            EXPECT_EQ(log.find(" name"), std::string::npos) << log;
+            // Only the name cut to the format's length is said.
+            EXPECT_EQ(log.find("\xff\xfe\xfd"), std::string::npos) << log;
+            EXPECT_NE(log.find("1 name cannot be written as it is in a 3DS file and was changed: \"bytes_root\" is "
+                               "written \"bytes_r\"."),
+                      std::string::npos)
+                << log;
         } else {
             EXPECT_NE(log.find(std::string("qmtconvert: warning: 1 name cannot be written as it is in ") + c.mFormat +
                                " file and was changed: \"\xff\xfe\xfd\" is written \"" + c.mWritten + "\"."),

@@ -36,6 +36,26 @@ inline VQmtScene* ConvertAndReadBack(VQmtSdkManager& manager, const std::string&
     return scene;
 }
 
+// The library's reading of a file with the reader of its file name into a
+// new scene of the manager (the caller destroys it); null, and a test
+// failure naming the reason, when it cannot be read.
+inline VQmtScene* ReadScene(VQmtSdkManager& manager, const std::string& path)
+{
+    int id = -1;
+    EXPECT_TRUE(manager.GetIOPluginRegistry()->DetectFileFormat(path.c_str(), id)) << path;
+    VQmtImporter* importer = VQmtImporter::Create(&manager, "");
+    importer->SetFileFormat(id);
+    VQmtScene* scene = VQmtScene::Create(&manager, "");
+    const bool read = importer->Initialize(path.c_str()) && importer->Import(scene, nullptr);
+    EXPECT_TRUE(read) << path << ": " << importer->GetLastErrorString();
+    importer->Destroy();
+    if (!read) {
+        scene->Destroy();
+        return nullptr;
+    }
+    return scene;
+}
+
 // The library importer's failure text for the file, read with the reader
 // of its file name into a new scene; empty when it read.
 inline std::string LibraryReason(VQmtSdkManager& manager, const std::string& file)

@@ -153,7 +153,8 @@ TEST_F(FailureReasonRoads, EveryReaderOfTheRegistryGivesItsReasonOnEveryRoad)
          "this reader does not import: 1 LINE entity"},
         {"dxf, a fan of blocks", "dxf", DxfBlockFan(20),
          "File is refused: the INSERT on line 297 of the block \"F0\" (its BLOCK on line 5) would make 1048575 "
-         "nodes, more than the 10000 nodes that inserts may make in a file of its size"},
+         "nodes and 524288 meshes of 2097152 points, about 6784 MB, more than the 256 MB of memory that inserts may "
+         "take"},
         {"dxf, a fan of blocks that would take too much memory", "dxf", DxfBlockFan(17, 2100),
          "File is refused: the INSERT on line 255 of the block \"F0\" (its BLOCK on line 5) would make 131071 "
          "nodes and 65536 meshes of 262144 points, about 848 MB, more than the 256 MB of memory that inserts may "

@@ -234,7 +234,10 @@ protected:
         const int hostFrames = static_cast<int>(lastFrame * 24 / 30);
         int status = 0;
         const std::string out =
-            Host("-q -c 'QMTImport -f \"keys.3ds\"' -c 'for ($f = 0; $f <= " + std::to_string(hostFrames) +
+            // The import into the new scene takes the file's 30 frames a
+            // second; the host is put back at 24 to see the curves between
+            // the file's frames.
+            Host("-q -c 'QMTImport -f \"keys.3ds\"' -c 'currentUnit -t film' -c 'for ($f = 0; $f <= " + std::to_string(hostFrames) +
                      "; $f++) { currentTime $f; print(\"value \" + getAttr(\"" + hostPlug + "\") + \"\\n\"); }'",
                  status);
         ASSERT_EQ(status, 0) << out;

@@ -1,9 +1,10 @@
 // What a file holds reaches the host through QMTImport, or the import says
 // why not: nodes without a name the host can take are imported under names
 // of the host's kind, an import that brings nothing in fails with its
-// reason, a file name that no reader takes is refused as such, and in a
-// batch run the warnings of the report reach the terminal, also when the
-// run is quiet.
+// reason, a file name that no reader takes is refused as such, in a batch
+// run the warnings of the report reach the terminal, also when the run is
+// quiet, and a marker export of markers the host imported as locators is
+// refused with that reason.
 
 #include "../interop/PeerPrograms.h"
 #include "RoadPrograms.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -253,6 +255,37 @@ TEST_F(HostRoadMessages, BatchRunsPrintTheWarningsOfTheReports)
     };
     for (const char* warning : warnings)
         EXPECT_NE(out.find(warning), std::string::npos) << warning << "\n" << out;
+}
+
+// Markers imported from a TRC or C3D file are locators in the host: every
+// marker writer refuses the scene, saying why, and writes nothing.
+TEST_F(HostRoadMessages, MarkersImportedAsLocatorsAreRefusedByTheMarkerWritersWithTheReason)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    std::ofstream(folder + "/a.trc")
+        << "PathFileType\t4\t(X/Y/Z)\ta.trc\nDataRate\tCameraRate\tNumFrames\tNumMarkers\t"
+           "Units\tOrigDataRate\tOrigDataStartFrame\tOrigNumFrames\n30\t30\t2\t1\tmm\t30\t1"
+           "\t2\nFrame#\tTime\tA\t\t\n\t\tX1\tY1\tZ1\n\n1\t0\t1\t2\t3\n2\t0.0333\t2\t2\t3\n";
+    const std::string c3d = std::string(kExamples) + "/motion/markers.c3d";
+    for (const std::string& input : {std::string("a.trc"), c3d}) {
+        for (const char* writer : {"Motion Analysis TRC (*.trc)", "Vicon C3D (*.c3d)", "Adaptive Optics AOA (*.aoa)",
+                                   "Superfluo MCD (*.mcd)"}) {
+            SCOPED_TRACE(input + " as " + writer);
+            const std::string name = std::string("out.") + (std::strstr(writer, "(*.") + 3);
+            const std::string file = name.substr(0, name.size() - 1);
+            int status = 0;
+            const std::string out = Host("-q -c 'QMTImport -f \"" + input + "\"' -c 'QMTExport -f \"" + file +
+                                             "\" -exportFormat \"" + writer + "\"'",
+                                         status);
+            EXPECT_NE(status, 0) << out;
+            EXPECT_EQ(CountOf(out, "Cannot write \"" + file +
+                                       "\": File not created: the scene holds no markers: markers imported into the "
+                                       "host are locators; the host does not write them as markers"),
+                      1u)
+                << out;
+            EXPECT_FALSE(std::ifstream(folder + "/" + file).good()) << out;
+        }
+    }
 }
 
 } // namespace hostroadmessages

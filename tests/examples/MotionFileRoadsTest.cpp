@@ -538,7 +538,12 @@ TEST_F(MotionFileRoads, AMarkerAtTheOriginStaysASampleThroughAoaAndMcd)
                                    upper + " files reads it as a gap.\n"),
                   1u)
             << log;
-        EXPECT_EQ(CountOf(log, "warning"), 1u) << log;
+        // Beside the names the format holds not.
+        const std::string names = "qmtconvert: warning: 2 marker names are not kept: " + upper +
+                                  " files hold no names, and a read names the markers Marker1, Marker2, ...: \"A\" "
+                                  "reads back as \"Marker1\".\n";
+        EXPECT_EQ(CountOf(log, names), 1u) << log;
+        EXPECT_EQ(CountOf(log, "warning"), 2u) << log;
         EXPECT_EQ(Lines(std::string("m.") + format, 4),
                   (std::vector<std::string>{"-0 -0 -0", "0 0 0", "0.7 0.8 0.9", "1.3 2.3 3.3"}));
         log = ConvertIn(std::string("m.") + format, "back.trc", status);
@@ -723,4 +728,147 @@ TEST_F(MotionFileRoads, ValuesBeyondAsfLimitsAreSaidOnTheHostRoad)
     EXPECT_EQ(CountOf(log, "limits"), 0u) << log;
     bvhvalues::ExpectSameValues(bvhvalues::AmcBoneValues(amc), bvhvalues::AmcBoneValues(ReadWhole(folder + "/back.amc")),
                                 10, 1e-5);
+}
+
+// A pose (a file of one frame) keeps its one frame and its values through
+// every scene format and the HTR and AMC skeleton formats, its leaf joint
+// (channels, no children) its name and rotation, and its end sites their
+// places: back to BVH, it is the file a BVH write of it gives.
+TEST_F(MotionFileRoads, APoseKeepsItsFrameLeafJointAndEndSitesThroughEveryFormat)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string pose = Write("pose.bvh", "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n"
+                                               "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                                               "  JOINT Leg\n  {\n    OFFSET 0 -10 0\n"
+                                               "    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                                               "    End Site\n    {\n      OFFSET 10 0 0\n    }\n  }\n"
+                                               "  JOINT Toes_L\n  {\n    OFFSET 5 0 0\n"
+                                               "    CHANNELS 3 Zrotation Xrotation Yrotation\n  }\n"
+                                               "  JOINT Arm\n  {\n    OFFSET 0 10 0\n"
+                                               "    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                                               "    End Site\n    {\n      OFFSET 0 0 0\n    }\n  }\n}\n"
+                                               "MOTION\nFrames: 1\nFrame Time: 0.0333333\n"
+                                               "1 2 3 10 20 30 5 6 7 -16.58 0 0 1 2 3\n");
+    int status = 0;
+    const std::string reference = folder + "/reference.bvh";
+    std::string log = Convert("--opt TRANSLATION=false '" + pose + "' '" + reference + "'", status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string expected = ReadWhole(reference);
+    const std::string hierarchy = expected.substr(0, expected.find("MOTION"));
+    EXPECT_NE(hierarchy.find("JOINT Toes_L\n"), std::string::npos) << hierarchy;
+    EXPECT_NE(hierarchy.find("OFFSET 10 0 0\n"), std::string::npos) << hierarchy;
+    EXPECT_EQ(hierarchy.find("OFFSET 1 0 0\n"), std::string::npos) << hierarchy;
+    EXPECT_NE(expected.find("Frames:\t1\n"), std::string::npos) << expected;
+    const std::vector<double> original = bvhvalues::MotionValues(expected);
+    ASSERT_EQ(original.size(), 15u);
+
+    struct Writer
+    {
+        const char* description;
+        const char* extension;
+    } writers[] = {{"QMT 7.0 binary (*.qmt)", "qmt"}, {"QMT 7.0 ascii (*.qmt)", "qmt"},
+                   {"QMT binary (*.qmt)", "qmt"},     {"QMT ascii (*.qmt)", "qmt"},
+                   {"QMT 5.0 binary (*.qmt)", "qmt"}, {"QMT 5.0 ascii (*.qmt)", "qmt"},
+                   {"Collada DAE (*.dae)", "dae"},    {"Motion Analysis HTR (*.htr)", "htr"}};
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.description);
+        const std::string middle = folder + "/middle." + writer.extension;
+        const std::string back = folder + "/back.bvh";
+        log = Convert("'" + pose + "' '" + middle + "' '" + writer.description + "'", status);
+        ASSERT_EQ(status, 0) << log;
+        EXPECT_EQ(log.find("warning"), std::string::npos) << log;
+        log = Convert("--opt TRANSLATION=false '" + middle + "' '" + back + "'", status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string again = ReadWhole(back);
+        EXPECT_NE(again.find("Frames:\t1\n"), std::string::npos) << again;
+        bvhvalues::ExpectSameValues(original, bvhvalues::MotionValues(again), 15, 1e-4);
+        EXPECT_EQ(again.substr(0, again.find("MOTION")), hierarchy);
+    }
+
+    // Through ASF and AMC: the frame, the leaf joint and the end site at the
+    // joint come back (the skeleton's bones that place children add joints
+    // of their own).
+    log = Convert("'" + pose + "' '" + folder + "/pose.amc'", status);
+    ASSERT_EQ(status, 0) << log;
+    log = Convert("--asf '" + folder + "/pose.asf' '" + folder + "/pose.amc' '" + folder + "/amc.bvh'", status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string amc = ReadWhole(folder + "/amc.bvh");
+    EXPECT_NE(amc.find("Frames:\t1\n"), std::string::npos) << amc;
+    EXPECT_NE(amc.find("JOINT Toes_L\n"), std::string::npos) << amc;
+    EXPECT_EQ(amc.find("OFFSET 1 0 0\n"), std::string::npos) << amc;
+}
+
+// The AMC fixtures of two-axis bones and a pose: a bone turned past 90
+// degrees about X keeps its angles (no Y turn it lacks), and a pose keeps
+// its one frame and its values, written as AMC or BVH.
+TEST_F(MotionFileRoads, TwoAxisBonesAndAPoseKeepTheirValuesOnTheConverter)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    Write("u.asf", ":version 1.10\n:name t\n:units\n  mass 1.0\n  length 1.0\n  angle deg\n:root\n"
+                   "  order TX TY TZ RX RY RZ\n  axis XYZ\n  position 0 0 0\n  orientation 0 0 0\n:bonedata\n"
+                   "  begin\n    id 1\n    name b\n    direction 1 0 0\n    length 10\n    axis 0 0 0 XYZ\n"
+                   "    dof rx rz\n  end\n:hierarchy\n  begin\n    root b\n  end\n");
+    Write("u.amc", ":FULLY-SPECIFIED\n:DEGREES\n1\nroot 0 0 0 0 0 0\nb 100 10\n2\nroot 0 0 0 0 0 0\nb 101 11\n");
+    Write("p.amc", ":FULLY-SPECIFIED\n:DEGREES\n1\nroot 0 0 0 0 0 0\nb 30 10\n");
+    int status = 0;
+    std::string log = Convert("--asf '" + folder + "/u.asf' '" + folder + "/u.amc' '" + folder + "/w.amc'", status);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(log.find("warning"), std::string::npos) << log;
+    std::string written = ReadWhole(folder + "/w.amc");
+    EXPECT_NE(written.find("\n1\nroot  0 0 0 0 0 0\nb  100 10\n2\nroot  0 0 0 0 0 0\nb  101 11\n"), std::string::npos)
+        << written;
+    log = Convert("--asf '" + folder + "/u.asf' '" + folder + "/p.amc' '" + folder + "/wp.amc'", status);
+    ASSERT_EQ(status, 0) << log;
+    written = ReadWhole(folder + "/wp.amc");
+    EXPECT_NE(written.find(":FRAME-RANGE 0-0\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\n1\nroot  0 0 0 0 0 0\nb  30 10\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("\n2\n"), std::string::npos) << written;
+    log = Convert("--asf '" + folder + "/u.asf' '" + folder + "/p.amc' '" + folder + "/wp.bvh'", status);
+    ASSERT_EQ(status, 0) << log;
+    written = ReadWhole(folder + "/wp.bvh");
+    EXPECT_NE(written.find("Frames:\t1\n"), std::string::npos) << written;
+    // b written Z, X, Y: 10, 30, 0.
+    EXPECT_NE(written.find(" 10 30 0 \n"), std::string::npos) << written;
+}
+
+// A marker pose (a TRC file of one frame) keeps its one frame and its
+// values through every marker and channel writer and the QMT files.
+TEST_F(MotionFileRoads, AMarkerPoseKeepsItsOneFrameThroughEveryMarkerWriter)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    const std::string in = Write("pose.trc", "PathFileType\t4\t(X/Y/Z)\tpose.trc\n"
+                                             "DataRate\tCameraRate\tNumFrames\tNumMarkers\tUnits\tOrigDataRate\t"
+                                             "OrigDataStartFrame\tOrigNumFrames\n"
+                                             "100\t100\t1\t2\tmm\t100\t1\t1\n"
+                                             "Frame#\tTime\tM1\t\t\tM2\t\t\n\t\tX1\tY1\tZ1\tX2\tY2\tZ2\n\n"
+                                             "1\t0\t1\t2\t3\t10\t20\t30\n");
+    struct Format
+    {
+        const char* extension;
+        const char* writer; // "": the writer of the extension
+    } formats[] = {{"trc", ""},
+                   {"c3d", ""},
+                   {"aoa", ""},
+                   {"mcd", ""},
+                   {"qmt", "QMT binary (*.qmt)"},
+                   {"qmt", "QMT ascii (*.qmt)"},
+                   {"qmt", "QMT 5.0 binary (*.qmt)"},
+                   {"qmt", "QMT 7.0 binary (*.qmt)"},
+                   {"qmt", "QMT 7.0 ascii (*.qmt)"}};
+    for (const Format& format : formats) {
+        SCOPED_TRACE(std::string(format.extension) + " " + format.writer);
+        const std::string file = folder + "/m." + format.extension;
+        int status = 0;
+        const std::string writer = format.writer[0] != '\0' ? std::string(" '") + format.writer + "'" : "";
+        std::string log = Convert("'" + in + "' '" + file + "'" + writer, status);
+        ASSERT_EQ(status, 0) << log;
+        log = Convert("'" + file + "' '" + folder + "/back.trc'", status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string back = ReadWhole(folder + "/back.trc");
+        // One frame of two markers.
+        EXPECT_NE(back.find("\t1\t2\tmm\t"), std::string::npos) << back;
+        const std::vector<std::vector<double>> values = FrameValues(back);
+        ASSERT_EQ(values.size(), 1u) << back;
+        EXPECT_EQ(values[0], (std::vector<double>{1, 2, 3, 10, 20, 30})) << back;
+    }
 }

@@ -188,20 +188,21 @@ TEST_F(SceneConvert, TheLibrarysWritersThroughTheRegistryImportBackThroughThePlu
         Counts mCounts;
     };
     // Version 7 keeps the scene but not its animation; OBJ the mesh and
-    // its material; BVH the joints under joint1 and their keys.
+    // its material; BVH the joints under joint1 and their keys, the leaf
+    // joint a joint of its own with its end site.
     const Road roads[] = {
         {"QMT 7.0 binary (*.qmt)", "", "s7.qmt",
          {{"nodes", 7}, {"meshes", 1}, {"materials", 1}, {"cameras", 1}, {"lights", 1}, {"skins", 1}}},
         {"Orvel OBJ (*.obj)", "", "s.obj", {{"nodes", 2}, {"meshes", 1}, {"materials", 1}}},
         {"Meshwright 3DS (*.3ds)", "", "s.3ds", {{"meshes", 1}, {"materials", 1}}},
-        {"Biovision BVH (*.bvh)", "--skeleton joint1 ", "s.bvh", {{"nodes", 4}, {"meshes", 0}, {"keys", 52}}},
+        {"Biovision BVH (*.bvh)", "--skeleton joint1 ", "s.bvh", {{"nodes", 5}, {"meshes", 0}, {"keys", 52}}},
         // Without --skeleton the skeleton writers find the scene's skeleton;
         // the AMC writer writes its motion without an ASF write before it,
         // and its skeleton beside it as the ASF file of the same name. The
         // skeleton found stays below its keyed group: its root is written
         // from its global place, as the host's export writes it, and moves
         // with the group in all six of its channels.
-        {"Biovision BVH (*.bvh)", "", "found.bvh", {{"nodes", 4}, {"meshes", 0}, {"keys", 195}}},
+        {"Biovision BVH (*.bvh)", "", "found.bvh", {{"nodes", 5}, {"meshes", 0}, {"keys", 195}}},
         {"Acclaim ASF (*.asf)", "", "walk.asf", {{"nodes", 5}, {"meshes", 0}}},
         {"Acclaim AMC (*.amc)", "--skeleton joint1 ", "walk.amc", {{"nodes", 5}, {"meshes", 0}, {"keys", 52}}},
     };
@@ -276,10 +277,13 @@ TEST_F(SceneConvert, MarkerGapsAreKeptOrSaidOnce)
     ASSERT_TRUE(kBuilt) << kNotBuilt;
     const std::string markers = "'" + std::string(kExamples) + "/motion/markers.c3d' ";
     int status = 0;
-    // The only warning of these formats: they hold no start time
-    // (MotionFileRoads.RatesAndStartTimesOfTheMotionFormats).
+    // The warnings of these formats: they hold no start time
+    // (MotionFileRoads.RatesAndStartTimesOfTheMotionFormats), AOA and MCD
+    // no names either.
     const std::string startWarning = " files hold no start time: the motion, which starts at 62.1083 s, is written "
                                      "from 0 s.\n";
+    const std::string namesWarning = " files hold no names, and a read names the markers Marker1, Marker2, ...: "
+                                     "\"Actor:LFHD\" reads back as \"Marker1\".\n";
     std::string log = Convert(markers + "'" + folder + "/m.brd'", status);
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(log, "qmtconvert: warning: BRD" + startWarning) << log;
@@ -290,13 +294,14 @@ TEST_F(SceneConvert, MarkerGapsAreKeptOrSaidOnce)
     for (const char* format : {"aoa", "mcd", "trc"}) {
         SCOPED_TRACE(format);
         const std::string file = folder + "/m." + format;
+        const std::string upper = format == std::string("aoa") ? "AOA" : "MCD";
         log = Convert(markers + "'" + file + "'", status);
         ASSERT_EQ(status, 0) << log;
         if (std::string(format) == "trc")
             EXPECT_EQ(log.find("warning"), std::string::npos) << log;
         else
-            EXPECT_EQ(log, "qmtconvert: warning: " + std::string(format == std::string("aoa") ? "AOA" : "MCD") +
-                               startWarning)
+            EXPECT_EQ(log, "qmtconvert: warning: 2 marker names are not kept: " + upper + namesWarning +
+                               "qmtconvert: warning: " + upper + startWarning)
                 << log;
         log = Convert("'" + file + "' '" + folder + "/back.trc'", status);
         ASSERT_EQ(status, 0) << log;
@@ -499,6 +504,12 @@ TEST_F(SceneConvert, HelpListsTheOptionsAndEveryReaderAndWriterOnStdout)
     EXPECT_EQ(out.rfind("Usage: qmtconvert", 0), 0u) << out;
     for (const char* option : {"--skeleton NODE", "--asf SKELETON.asf", "--writers", "--help"})
         EXPECT_NE(out.find(option), std::string::npos) << option << " missing from\n" << out;
+    // The bounds of DXF inserts, as the reader holds them.
+    EXPECT_NE(out.find("Bounds: a DXF file whose blocks nest more than 64 levels deep, or whose INSERTs would make\n"
+                       "nodes, meshes and points taking more than 256 MB (reckoned at 5 KB a node, 3 KB a mesh,\n"
+                       "64 bytes a point), is refused"),
+              std::string::npos)
+        << out;
     VQmtIOPluginRegistry* registry = manager->GetIOPluginRegistry();
     ASSERT_NE(registry, nullptr);
     // Readers come before writers; each is listed on a line of its own.

@@ -3,7 +3,8 @@
 // with the system's python3 through DxfEzdxfPeer.py beside this file:
 // - files ezdxf writes (R12 and R2000: 3DFACEs, polyface and polygon
 //   meshes, layers with colours, one that is off, entities of each colour
-//   kind, blocks with nested scaled and rotated inserts) are read by our
+//   kind, blocks with nested scaled and rotated inserts, inserts with
+//   columns and rows, which ezdxf expands) are read by our
 //   reader into the layers, inserts, points, faces, colours and world
 //   corners that ezdxf's own reading of the file gives;
 // - files our writer makes (a mesh with five- and six-corner polygons, a
@@ -269,7 +270,7 @@ TEST_F(DxfEzdxfInterop, OurReaderReadsWhatEzdxfWrites)
         const std::string expected = Peer("describe '" + path + "'", status);
         ASSERT_EQ(status, 0) << expected;
         VQmtScene* scene = Read(path);
-        EXPECT_EQ(Describe(*scene, {"Tree", "Branch", "Leaf"}), expected);
+        EXPECT_EQ(Describe(*scene, {"Tree", "Branch", "Leaf", "Pair"}), expected);
         scene->Destroy();
     }
 }

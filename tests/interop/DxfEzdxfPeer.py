@@ -92,6 +92,13 @@ def build(version, path):
     msp.add_blockref("Tree", (100, 0, 0), dxfattribs={"layer": "Faces", "rotation": 15, "xscale": 2, "yscale": 3, "zscale": 4})
     msp.add_blockref("Branch", (0, 50, 0), dxfattribs={"layer": "Mesh", "color": 6})
     msp.add_blockref("Leaf", (0, -50, 0), dxfattribs={"layer": "Hidden"})
+    # An array of 3 columns and 2 rows of a turned, scaled insert, and a
+    # block that holds an array of 2 columns.
+    grid = msp.add_blockref("Leaf", (0, -80, 0), dxfattribs={"layer": "Faces", "rotation": 30, "xscale": 2})
+    grid.grid(size=(2, 3), spacing=(7, 11))
+    pair = doc.blocks.new("Pair", base_point=(0, 0, 0))
+    pair.add_blockref("Leaf", (0, 0, 0)).grid(size=(1, 2), spacing=(1, 4))
+    msp.add_blockref("Pair", (40, -80, 0), dxfattribs={"layer": "Faces"})
     doc.saveas(path)
 
 
@@ -217,14 +224,21 @@ class Describer:
             ",".join(str(c) for c in sorted(group["colors"]))))
         lines.append("%s  corners %s" % ("  " * depth, self.corner_text(group["corners"])))
         for entity in nested:
-            self.describe_insert(entity, matrix, color, depth + 1, lines)
+            for copy in self.copies(entity):
+                self.describe_insert(copy, matrix, color, depth + 1, lines)
+
+    @staticmethod
+    def copies(insert):
+        """An insert with columns and rows as the copies of its grid."""
+        return list(insert.multi_insert()) if insert.mcount > 1 else [insert]
 
     def describe(self):
         lines = []
         layers = {}
         for entity in self.doc.modelspace():
             if entity.dxftype() == "INSERT":
-                self.describe_insert(entity, None, 0, 0, lines)
+                for copy in self.copies(entity):
+                    self.describe_insert(copy, None, 0, 0, lines)
             elif entity.dxftype() in ("POLYLINE", "3DFACE"):
                 key = entity.dxf.layer.lower()
                 if entity.dxftype() == "3DFACE":

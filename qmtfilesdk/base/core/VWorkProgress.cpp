@@ -2,6 +2,7 @@
 
 #include "base/core/IProgress.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace {
@@ -12,55 +13,84 @@ long long NowMilliseconds()
         .count();
 }
 
-} // namespace
+std::atomic<VWorkProgress::Clock> gWorkClock{&NowMilliseconds};
 
-VWorkProgress::State& VWorkProgress::ThreadState()
+const double kNever = std::numeric_limits<double>::infinity();
+
+// The least done of total at which the percentage of a span from `from`
+// to `to` reaches percent; a little early rather than late, since a report
+// there only computes the percentage again.
+double DoneFor(int percent, int from, int to, double total)
 {
-    static thread_local State state;
-    return state;
+    if (percent > to || to <= from)
+        return kNever;
+    const double done = total * (static_cast<double>(percent - from) / static_cast<double>(to - from));
+    return done * (1.0 - 1e-12);
 }
 
-VWorkProgress::Span::Span(int from, int to, double inputBytes) : mSaved(ThreadState())
+} // namespace
+
+VWorkProgress::Clock VWorkProgress::SetClock(Clock clock)
 {
-    State& work = ThreadState();
+    return gWorkClock.exchange(clock != nullptr ? clock : &NowMilliseconds);
+}
+
+VWorkProgress::Span::Span(int from, int to, double inputBytes) : mSaved(sState)
+{
+    State& work = sState;
     work.mActive = true;
     work.mFrom = from;
     work.mTo = to > from ? to : from;
     work.mInputBytes = inputBytes > 0.0 ? inputBytes : 0.0;
     work.mBytesRead = 0.0;
     work.mShown = from;
-    work.mShownAt = NowMilliseconds();
+    work.mShownAt = gWorkClock.load()();
+    work.mDueBytes = work.mInputBytes > 0.0 ? DoneFor(from + 1, work.mFrom, work.mTo, work.mInputBytes) : kNever;
+    work.mDueDone = 0.0;
+    work.mDueTotal = -1.0;
 }
 
 VWorkProgress::Span::~Span()
 {
-    ThreadState() = mSaved;
+    sState = mSaved;
 }
 
-void VWorkProgress::Report(double done, double total)
+double VWorkProgress::Due(State& work, double done, double total)
 {
-    State& work = ThreadState();
-    if (!work.mActive || !(total > 0.0) || !(done > 0.0))
-        return;
     const double fraction = done < total ? done / total : 1.0;
     const int percent = work.mFrom + static_cast<int>((work.mTo - work.mFrom) * fraction);
-    // Most calls end here, without asking the clock.
-    if (percent <= work.mShown)
-        return;
-    const long long now = NowMilliseconds();
-    if (percent - work.mShown < kStepShownAtOnce && now - work.mShownAt < kIntervalMilliseconds)
-        return;
-    work.mShown = percent;
-    work.mShownAt = now;
-    if (gGlobalProgress != nullptr)
-        gGlobalProgress->SetProgressInfo(nullptr, nullptr, percent);
+    if (percent > work.mShown) {
+        const long long now = gWorkClock.load()();
+        if (percent - work.mShown >= kStepShownAtOnce || now - work.mShownAt >= kIntervalMilliseconds) {
+            work.mShown = percent;
+            work.mShownAt = now;
+            if (gGlobalProgress != nullptr)
+                gGlobalProgress->SetProgressInfo(nullptr, nullptr, percent);
+        }
+    }
+    // The next percent after both the one shown and the one reached.
+    return DoneFor((percent > work.mShown ? percent : work.mShown) + 1, work.mFrom, work.mTo, total);
 }
 
-void VWorkProgress::Read(size_t bytes)
+void VWorkProgress::ReportDue(State& work, double done, double total)
 {
-    State& work = ThreadState();
-    if (!work.mActive || !(work.mInputBytes > 0.0))
+    work.mDueTotal = total;
+    if (!work.mActive || !(total > 0.0)) {
+        work.mDueDone = kNever;
         return;
-    work.mBytesRead += static_cast<double>(bytes);
-    Report(work.mBytesRead, work.mInputBytes);
+    }
+    if (!(done > 0.0)) {
+        work.mDueDone = DoneFor(work.mShown + 1, work.mFrom, work.mTo, total);
+        return;
+    }
+    work.mDueDone = Due(work, done, total);
+}
+
+void VWorkProgress::ReadDue(State& work)
+{
+    if (!work.mActive || !(work.mInputBytes > 0.0)) {
+        work.mDueBytes = kNever;
+        return;
+    }
+    work.mDueBytes = Due(work, work.mBytesRead, work.mInputBytes);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 
 // How far a read or a write has come, told from the loops that do the work
 // (the bytes of the input read, the points or polygons written) as the
@@ -19,10 +20,16 @@
 // values a second, whatever its count. Without a Span open, or with no
 // global progress object installed, a report does nothing: a reader or
 // writer used on its own reports nothing.
+//
+// A report costs a compare on its common path: the state keeps the count
+// below which the percentage cannot have grown, and only a report past it
+// computes the percentage and, when it grew, asks the clock. A percentage
+// held back by the clock is looked at again at the next percent.
 class VWorkProgress
 {
-    // The open span of a thread: plain values, so that the thread needs no
-    // destructor registered for it.
+    // The open span of a thread: plain values, constant-initialised, so
+    // that the thread needs neither a constructor nor a destructor run for
+    // it.
     struct State
     {
         bool mActive = false;
@@ -31,9 +38,14 @@ class VWorkProgress
         double mInputBytes = 0.0;
         double mBytesRead = 0.0;
         // The percentage last passed on, and when (milliseconds of the
-        // steady clock).
+        // clock).
         int mShown = 0;
         long long mShownAt = 0;
+        // Below these no report can be due: the bytes read, and the items
+        // done of a loop of mDueTotal items (another total is looked at).
+        double mDueBytes = std::numeric_limits<double>::infinity();
+        double mDueDone = 0.0;
+        double mDueTotal = -1.0;
     };
 
 public:
@@ -54,15 +66,43 @@ public:
     };
 
     // `done` items of a loop of `total` done.
-    static void Report(double done, double total);
+    static void Report(double done, double total)
+    {
+        State& work = sState;
+        if (done < work.mDueDone && total == work.mDueTotal)
+            return;
+        ReportDue(work, done, total);
+    }
     // `bytes` more of the input read.
-    static void Read(size_t bytes);
+    static void Read(size_t bytes)
+    {
+        State& work = sState;
+        work.mBytesRead += static_cast<double>(bytes);
+        if (work.mBytesRead < work.mDueBytes)
+            return;
+        ReadDue(work);
+    }
 
     // The shortest time between two values passed on, and the growth that
     // is passed on at once.
     static constexpr int kIntervalMilliseconds = 200;
     static constexpr int kStepShownAtOnce = 10;
 
+    // The clock the reports ask (milliseconds of the steady clock unless
+    // replaced); returns the one before. For tests that need time to stand
+    // still or to pass.
+    typedef long long (*Clock)();
+    static Clock SetClock(Clock clock);
+
 private:
-    static State& ThreadState();
+    static void ReportDue(State& work, double done, double total);
+    static void ReadDue(State& work);
+    // Passes on the percentage of done of total when it is due; returns the
+    // done from which the next one can be.
+    static double Due(State& work, double done, double total);
+
+    static thread_local State sState;
 };
+
+// Defined in the header, so that the inline reports reach it directly.
+inline thread_local VWorkProgress::State VWorkProgress::sState;

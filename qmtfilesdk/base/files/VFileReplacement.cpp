@@ -329,6 +329,18 @@ std::string VFileReplacement::ResolveLinks(const std::string& path)
     return path;
 }
 
+std::string VFileReplacement::NameForUser(const std::string& path)
+{
+    switch (OwnDescriptorOf(path)) {
+    case 1:
+        return "standard output";
+    case 2:
+        return "standard error";
+    default:
+        return "\"" + path + "\"";
+    }
+}
+
 int VFileReplacement::OwnDescriptorOf(const std::string& path)
 {
     std::string current = path;

@@ -151,6 +151,10 @@ public:
     // any links (/dev/stdout, /dev/fd/N, /proc/self/fd/N); -1 for a name
     // of anything else.
     static int OwnDescriptorOf(const std::string& path);
+    // The target as messages name it: "standard output" or "standard
+    // error" for a name of the process's descriptor 1 or 2 (/dev/stdout),
+    // whose text names no file; else the name in double quotes.
+    static std::string NameForUser(const std::string& path);
     // The file that `path` names once its symbolic links are followed (the
     // path itself when it is no link or the links go round).
     static std::string ResolveLinks(const std::string& path);

@@ -104,6 +104,13 @@ public:
     // Rate of the mode; the default mode stands for the global mode; 30 for
     // a mode without a table row.
     static double GetFrameRate(ETimeMode mode);
+    // The highest rate a take runs at: beyond every capture rate, and a
+    // frame of it still spans 46,186 ticks, so frame times keep their order
+    // and a sampled take stays within what a file can hold.
+    static constexpr double kMaxFrameRate = 1.0e6;
+    // Whether a rate (frames a second) is one a take can run at: a finite
+    // number above 0 and at most kMaxFrameRate.
+    static bool IsFrameRate(double rate) { return rate > 0.0 && rate <= kMaxFrameRate; }
     // First mode (1 to 14) whose rate lies within the tolerance; the default
     // mode when none does.
     static ETimeMode ConvertFrameRateToTimeMode(double frameRate, double tolerance = 0.001);

@@ -1,7 +1,7 @@
 #include "scene/graph/VQmtGlobalTimeSettings.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "base/time/VTimeModes.h"
 
@@ -32,8 +32,7 @@ void VQmtGlobalTimeSettings::SetTimeMode(VTime::ETimeMode mode)
 
 void VQmtGlobalTimeSettings::SetFrameRate(double rate)
 {
-    // A frame shorter than a tick has no time of its own.
-    if (!(rate > 0.0) || !std::isfinite(rate) || rate > static_cast<double>(VTime::kTicksPerSecond))
+    if (!VTime::IsFrameRate(rate))
         return;
     const double tolerance = 0.001;
     const VTime::ETimeMode mode = VTime::ConvertFrameRateToTimeMode(rate, tolerance);
@@ -72,8 +71,11 @@ std::string VQmtGlobalTimeSettings::GetFrameRateName() const
 {
     const VTime::ETimeMode mode = GetTimeMode();
     if (mode == VTime::eModeCustom || mode == VTime::eMode1000) {
+        // The shortest text that reads back as the very rate: a custom rate
+        // of a capture (107.526878) keeps every digit.
         char own[32];
-        std::snprintf(own, sizeof(own), "%g", GetFrameRate());
+        const std::to_chars_result end = std::to_chars(own, own + sizeof(own) - 1, GetFrameRate());
+        *end.ptr = '\0';
         return own;
     }
     const char* name = VTime_GetGlobalFrameRateString(mode);

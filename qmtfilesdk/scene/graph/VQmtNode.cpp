@@ -650,11 +650,11 @@ int VQmtNode::GetChildCount(bool recursive) const
     if (!recursive) {
         return count;
     }
-    int total = count;
-    for (int i = 0; i < count; ++i) {
-        total += GetChild(i)->GetChildCount(true);
-    }
-    return total;
+    // Every node below this one, counted on a walk that keeps its path on
+    // the heap: the file decides how deep the hierarchy is.
+    int total = 0;
+    VQmtNodeWalk::PreOrder(const_cast<VQmtNode*>(this), [&total](VQmtNode*) { ++total; });
+    return total - 1;
 }
 
 VQmtNode* VQmtNode::GetChild(int index)
@@ -672,21 +672,32 @@ VQmtNode* VQmtNode::FindChild(const char* name, bool recursive, bool initialName
     if (name == nullptr) {
         return nullptr;
     }
-    const int count = GetChildCount(false);
-    for (int i = 0; i < count; ++i) {
-        VQmtNode* child = GetChild(i);
-        const char* childName = initialName ? child->GetInitialName() : child->GetName();
-        if (childName != nullptr && strcmp(childName, name) == 0) {
-            return child;
+    auto matches = [name, initialName](VQmtNode* node) {
+        const char* nodeName = initialName ? node->GetInitialName() : node->GetName();
+        return nodeName != nullptr && strcmp(nodeName, name) == 0;
+    };
+    if (!recursive) {
+        const int count = GetChildCount(false);
+        for (int i = 0; i < count; ++i) {
+            if (matches(GetChild(i)))
+                return GetChild(i);
         }
-        if (recursive) {
-            VQmtNode* found = child->FindChild(name, true, initialName);
-            if (found != nullptr) {
-                return found;
-            }
-        }
+        return nullptr;
     }
-    return nullptr;
+    // Depth first, parents before their children, on a walk that keeps its
+    // path on the heap; the walk stops going down once the node is found.
+    VQmtNode* found = nullptr;
+    VQmtNodeWalk::DepthFirst(
+        this,
+        [this, &found, &matches](VQmtNode* node) {
+            if (found != nullptr)
+                return false;
+            if (node != this && matches(node))
+                found = node;
+            return found == nullptr;
+        },
+        [](VQmtNode*) {});
+    return found;
 }
 
 void VQmtNode::AddChildName(char* name)
@@ -1132,17 +1143,16 @@ bool VQmtNode::GetAnimationInterval(VTime& start, VTime& stop)
 
 bool VQmtNode::GetAnimationIntervalRecursive(VTime& start, VTime& stop)
 {
-    bool found = VQmtTakeNodeContainer::GetAnimationInterval(start, stop);
-    VQmtNodeAttribute* attribute = GetNodeAttribute();
-    if (attribute != nullptr && attribute->GetAnimationInterval(start, stop)) {
-        found = true;
-    }
-    const int count = GetChildCount(false);
-    for (int i = 0; i < count; ++i) {
-        if (GetChild(i)->GetAnimationIntervalRecursive(start, stop)) {
+    // This node and every node below it, on a walk that keeps its path on
+    // the heap: the file decides how deep the hierarchy is.
+    bool found = false;
+    VQmtNodeWalk::PreOrder(this, [&](VQmtNode* node) {
+        if (node->VQmtTakeNodeContainer::GetAnimationInterval(start, stop))
             found = true;
-        }
-    }
+        VQmtNodeAttribute* attribute = node->GetNodeAttribute();
+        if (attribute != nullptr && attribute->GetAnimationInterval(start, stop))
+            found = true;
+    });
     return found;
 }
 

@@ -476,9 +476,44 @@ bool VQmtRenamingStrategy::RenameUnparentNameSpace(VQmtNode* node, bool isRoot)
         mNameSpaceLevels.clear();
     if (node == nullptr)
         return false;
-    // Parents first, without recursion: a hierarchy may be as deep as its file.
-    VQmtNodeWalk::PreOrder(
-        node, [this](VQmtNode* each) { RenameOwnUnparentNameSpace(each); });
+    // The levels of the node's ancestors, with how many of them use each,
+    // kept along one walk: entering a node adds its levels once it is
+    // renamed (a node's name changes no more after its own step, since
+    // only its ancestors' steps rename it), leaving it takes them away.
+    // Each node thus costs its own levels, not those of all its ancestors.
+    std::unordered_map<std::string, int> ancestors;
+    std::vector<std::vector<std::string>> entered;
+    const auto levelsOf = [this](VQmtNode* each) {
+        VOwnedStrings levels;
+        each->GetNameSpaceArray(OutSymbol(), levels);
+        std::vector<std::string> texts;
+        texts.reserve(static_cast<size_t>(levels.GetCount()));
+        for (int i = 0; i < levels.GetCount(); ++i)
+            texts.emplace_back(levels[i].Buffer(), levels[i].GetLen());
+        return texts;
+    };
+    // The ancestors of the node the walk starts at are not walked.
+    for (VQmtNode* parent = node->GetParent(); parent != nullptr; parent = parent->GetParent()) {
+        for (const std::string& level : levelsOf(parent))
+            ++ancestors[level];
+    }
+    VQmtNodeWalk::DepthFirst(
+        node,
+        [&](VQmtNode* each) {
+            RenameOwnUnparentNameSpace(each, ancestors);
+            entered.push_back(levelsOf(each));
+            for (const std::string& level : entered.back())
+                ++ancestors[level];
+            return true;
+        },
+        [&](VQmtNode*) {
+            for (const std::string& level : entered.back()) {
+                const auto found = ancestors.find(level);
+                if (found != ancestors.end() && --found->second == 0)
+                    ancestors.erase(found);
+            }
+            entered.pop_back();
+        });
     if (isRoot)
         mNameSpaceLevels.clear();
     return false;
@@ -486,18 +521,24 @@ bool VQmtRenamingStrategy::RenameUnparentNameSpace(VQmtNode* node, bool isRoot)
 
 void VQmtRenamingStrategy::RenameOwnUnparentNameSpace(VQmtNode* node)
 {
-    VOwnedStrings ancestors;
-    GetParentsNameSpaceList(node, ancestors);
+    std::unordered_map<std::string, int> ancestors;
+    VOwnedStrings levels;
+    GetParentsNameSpaceList(node, levels);
+    for (int i = 0; i < levels.GetCount(); ++i)
+        ++ancestors[std::string(levels[i].Buffer(), levels[i].GetLen())];
+    RenameOwnUnparentNameSpace(node, ancestors);
+}
+
+void VQmtRenamingStrategy::RenameOwnUnparentNameSpace(VQmtNode* node,
+                                                      const std::unordered_map<std::string, int>& ancestors)
+{
     VOwnedStrings own;
     node->GetNameSpaceArray(OutSymbol(), own);
     const char out = OutSymbol();
     for (int i = 0; i < own.GetCount(); ++i) {
-        bool inherited = false;
-        for (int j = 0; j < ancestors.GetCount() && !inherited; ++j)
-            inherited = ancestors[j] == own[i];
-        if (inherited)
-            continue;
         const std::string level(own[i].Buffer(), own[i].GetLen());
+        if (ancestors.count(level) != 0)
+            continue;
         const auto found = mNameSpaceLevels.find(level);
         if (found == mNameSpaceLevels.end()) {
             mNameSpaceLevels.emplace(level, 0);

@@ -99,6 +99,9 @@ public:
     virtual bool RenameUnparentNameSpace(VQmtNode* node, bool isRoot);
     // The step of RenameUnparentNameSpace for the node alone.
     void RenameOwnUnparentNameSpace(VQmtNode* node);
+    // The same with the levels its ancestors use (a level to the number of
+    // ancestors using it) given.
+    void RenameOwnUnparentNameSpace(VQmtNode* node, const std::unordered_map<std::string, int>& ancestors);
     // Removes the "_NSclash<n>" suffixes from the node and its descendants.
     // False.
     virtual bool RemoveImportNameSpaceClash(VQmtNode* node);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The lookup tables of the material converter: chained hash tables with a
@@ -128,10 +129,16 @@ public:
         mMaterials.Clear();
         mLayeredTextures.Clear();
         mCopies.clear();
+        mSlots.clear();
     }
 
     QmtChainedTable<LayerConfig, VQmtSurfaceMaterial*> mMaterials;
     QmtChainedTable<VQmtLayeredTexture*, bool> mLayeredTextures;
     // Every copy of the run, in the order they were made.
     std::vector<Copy> mCopies;
+    // By geometry already converted: what each material index of its
+    // polygons now stands for (the node's material at the config's index,
+    // with the config's textures; no material for an index no polygon
+    // uses). Another node that shows the geometry gets its materials by it.
+    std::unordered_map<const VQmtGeometry*, std::vector<LayerConfig>> mSlots;
 };

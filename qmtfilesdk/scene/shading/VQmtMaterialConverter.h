@@ -133,6 +133,14 @@ private:
     // Textures of a layer without a material stack onto the last material's.
     void MergeIntoLast(LayerConfig& last, const LayerConfig& config, int& layeredCount) const;
     void ReplaceNodeMaterials(VQmtNode* node, VQmtGeometry* geometry, const void* localTable);
+    // Gives the node the material of each slot (its own where no texture
+    // is shown, else the textured copy, made once a config); answers each
+    // slot's index in the node's new list.
+    std::vector<int> SetNodeMaterials(VQmtNode* node, const std::vector<LayerConfig>& slots);
+    // A geometry that an earlier node of the run showed was converted then:
+    // the node gets its materials by the slots of that conversion. False
+    // when the geometry was not converted yet.
+    bool ShowSharedGeometry(VQmtNode* node, VQmtGeometry* geometry);
     static void RemoveTextureElements(VQmtNode* node, VQmtGeometry* geometry, int layerCount);
     static void MergeUVSets(VQmtGeometry* geometry, int layerCount);
 

@@ -138,6 +138,29 @@ void CollapseToAllSame(VQmtLayerElementMaterial& materials)
     indices.SetCount(1);
 }
 
+// The stand-in that a texture element names for its untextured polygons
+// (the OBJ reader's "_empty_"): no file and no alpha. Such polygons show
+// their material as it is.
+bool ShowsNothing(const VQmtTexture* texture)
+{
+    if (texture == nullptr || dynamic_cast<const VQmtLayeredTexture*>(texture) != nullptr) {
+        return false;
+    }
+    const char* file = texture->GetFileName();
+    return (file == nullptr || *file == '\0') && texture->GetDefaultAlpha() == 0.0;
+}
+
+// The position of the material in the node's list, -1 when it holds none.
+int MaterialPosition(const VQmtNode& node, const VQmtSurfaceMaterial* material)
+{
+    for (int i = 0; i < node.GetMaterialCount(); ++i) {
+        if (node.GetMaterial(i) == material) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 bool VQmtMaterialConverter::HasPerFaceMaterialMapping(VQmtGeometry* geometry) const
@@ -290,22 +313,20 @@ void VQmtMaterialConverter::GetTextures(int polygon, VQmtLayer* layer, LayerConf
         case E::eIndexToDirect:
         {
             const int v = QmtIndexAt(textures->GetIndexArray(), polygon);
-            if (v < 0) {
-                config.mTextures[c] = nullptr;
-                config.mBlendModes[c] = VQmtLayerElementTexture::eTranslucent;
-            } else {
-                config.mTextures[c] = textures->GetDirectArray().GetAt(v);
-                config.mBlendModes[c] = textures->GetBlendMode();
-            }
+            config.mTextures[c] = v < 0 ? nullptr : textures->GetDirectArray().GetAt(v);
             break;
         }
         case E::eDirect:
             config.mTextures[c] = textures->GetDirectArray().GetAt(polygon);
-            config.mBlendModes[c] = textures->GetBlendMode();
             break;
         default:
             break;
         }
+        if (ShowsNothing(config.mTextures[c])) {
+            config.mTextures[c] = nullptr;
+        }
+        config.mBlendModes[c] =
+            config.mTextures[c] != nullptr ? textures->GetBlendMode() : VQmtLayerElementTexture::eTranslucent;
     }
 }
 
@@ -432,66 +453,18 @@ void VQmtMaterialConverter::ReplaceNodeMaterials(VQmtNode* node, VQmtGeometry* g
     if (materials == nullptr) {
         return;
     }
-    const int slotCount = materials->GetDirectArray().GetCount();
-    node->RemoveAllMaterials();
-    std::vector<VQmtSurfaceMaterial*> slots(static_cast<size_t>(slotCount > 0 ? slotCount : 0), nullptr);
-    // The copies made for this node, held until the node holds them (a copy
-    // found in the tables is held by the node it was made for).
-    std::vector<VQmtMadeObject<VQmtSurfaceMaterial>> copies;
-
-    static_cast<const LocalTable*>(localTable)->ForEach([&](const LocalTable::Entry& entry) {
-        const LayerConfig& config = entry.mKey;
-        const uint32_t hash = QmtOneAtATimeHash(QmtLayerConfigHashBytes(config));
-        VQmtSurfaceMaterial* material = nullptr;
-        if (auto* found = mTables->mMaterials.Find(config, hash, SameConfig)) {
-            material = found->mValue;
-        } else if (config.mMaterial != nullptr && !AnyTexture(config)) {
-            // Polygons that show no texture keep the material itself: a copy
-            // would only stand beside it, alike.
-            material = config.mMaterial;
-            mTables->mMaterials.Insert(config, hash, material);
-        } else if (config.mMaterial != nullptr) {
-            VQmtMadeObject<VQmtSurfaceMaterial> copy(config.mMaterial->TypedClone(nullptr, VQmtObject::eFullClone));
-            material = copy.Get();
-            if (material != nullptr) {
-                copies.push_back(std::move(copy));
-                for (int c = 0; c < kChannelCount; ++c) {
-                    if (config.mTextures[c] != nullptr) {
-                        ConnectTextures(material, config.mTextures[c], c);
-                    }
-                }
-                mTables->mMaterials.Insert(config, hash, material);
-                mTables->mCopies.push_back(Tables::Copy{material, config});
-            }
-        }
-        const int v = entry.mValue;
-        if (v >= 0 && v < slotCount) {
-            slots[static_cast<size_t>(v)] = material;
+    // One slot a material index the polygons now hold.
+    int slotCount = materials->GetDirectArray().GetCount();
+    const LocalTable& local = *static_cast<const LocalTable*>(localTable);
+    local.ForEach([&](const LocalTable::Entry& entry) { slotCount = std::max(slotCount, entry.mValue + 1); });
+    std::vector<LayerConfig> slots(static_cast<size_t>(slotCount > 0 ? slotCount : 0));
+    local.ForEach([&](const LocalTable::Entry& entry) {
+        if (entry.mValue >= 0 && entry.mValue < slotCount) {
+            slots[static_cast<size_t>(entry.mValue)] = entry.mKey;
         }
     });
-
-    // Old index -> new index, applied in one pass; a slot left empty (a
-    // failed clone) keeps its polygons' former index.
-    // A copy is handed on as the node first takes it.
-    std::vector<int> remap(slots.size());
-    for (size_t i = 0; i < slots.size(); ++i) {
-        if (slots[i] == nullptr) {
-            remap[i] = static_cast<int>(i);
-            continue;
-        }
-        const auto add = [&]() { remap[i] = node->AddMaterial(slots[i]); };
-        const auto copy = std::find_if(copies.begin(), copies.end(),
-                                       [&](const VQmtMadeObject<VQmtSurfaceMaterial>& held) { return held.Get() == slots[i]; });
-        if (copy != copies.end()) {
-            copy->HandOnTo(*node, add);
-        } else {
-            add();
-        }
-    }
-    // A copy that no slot names is not the node's.
-    for (VQmtMadeObject<VQmtSurfaceMaterial>& copy : copies) {
-        copy.HandOnTo(*node);
-    }
+    const std::vector<int> remap = SetNodeMaterials(node, slots);
+    mTables->mSlots[geometry] = std::move(slots);
     VQmtLayerElementArrayTemplate<int>& indices = materials->GetIndexArray();
     const int count = indices.GetCount();
     if (count <= 0) {
@@ -507,6 +480,93 @@ void VQmtMaterialConverter::ReplaceNodeMaterials(VQmtNode* node, VQmtGeometry* g
         }
     }
     indices.Release(&items);
+}
+
+std::vector<int> VQmtMaterialConverter::SetNodeMaterials(VQmtNode* node, const std::vector<LayerConfig>& slots)
+{
+    std::vector<VQmtSurfaceMaterial*> chosen(slots.size(), nullptr);
+    // The copies made for this node, held until the node holds them (a copy
+    // found in the tables is held by the node it was made for).
+    std::vector<VQmtMadeObject<VQmtSurfaceMaterial>> copies;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const LayerConfig& config = slots[i];
+        if (config.mMaterial == nullptr) {
+            continue;
+        }
+        const uint32_t hash = QmtOneAtATimeHash(QmtLayerConfigHashBytes(config));
+        VQmtSurfaceMaterial* material = nullptr;
+        if (auto* found = mTables->mMaterials.Find(config, hash, SameConfig)) {
+            material = found->mValue;
+        } else if (!AnyTexture(config)) {
+            // Polygons that show no texture keep the material itself: a copy
+            // would only stand beside it, alike.
+            material = config.mMaterial;
+            mTables->mMaterials.Insert(config, hash, material);
+        } else {
+            VQmtMadeObject<VQmtSurfaceMaterial> copy(config.mMaterial->TypedClone(nullptr, VQmtObject::eFullClone));
+            material = copy.Get();
+            if (material != nullptr) {
+                copies.push_back(std::move(copy));
+                for (int c = 0; c < kChannelCount; ++c) {
+                    if (config.mTextures[c] != nullptr) {
+                        ConnectTextures(material, config.mTextures[c], c);
+                    }
+                }
+                mTables->mMaterials.Insert(config, hash, material);
+                mTables->mCopies.push_back(Tables::Copy{material, config});
+            }
+        }
+        chosen[i] = material;
+    }
+
+    node->RemoveAllMaterials();
+    // Old index -> new index; a slot left empty (a failed clone) keeps its
+    // polygons' former index, and a material the node already lists keeps
+    // its place. A copy is handed on as the node first takes it.
+    std::vector<int> remap(slots.size());
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        if (chosen[i] == nullptr) {
+            remap[i] = static_cast<int>(i);
+            continue;
+        }
+        remap[i] = MaterialPosition(*node, chosen[i]);
+        if (remap[i] >= 0) {
+            continue;
+        }
+        const auto add = [&]() { remap[i] = node->AddMaterial(chosen[i]); };
+        const auto copy = std::find_if(copies.begin(), copies.end(), [&](const VQmtMadeObject<VQmtSurfaceMaterial>& held) {
+            return held.Get() == chosen[i];
+        });
+        if (copy != copies.end()) {
+            copy->HandOnTo(*node, add);
+        } else {
+            add();
+        }
+    }
+    // A copy that no slot names is not the node's.
+    for (VQmtMadeObject<VQmtSurfaceMaterial>& copy : copies) {
+        copy.HandOnTo(*node);
+    }
+    return remap;
+}
+
+bool VQmtMaterialConverter::ShowSharedGeometry(VQmtNode* node, VQmtGeometry* geometry)
+{
+    const auto found = mTables->mSlots.find(geometry);
+    if (found == mTables->mSlots.end()) {
+        return false;
+    }
+    // The geometry's polygons already hold the indices of the first node's
+    // list: this node's list is made alike from its own materials.
+    std::vector<LayerConfig> slots = found->second;
+    for (LayerConfig& slot : slots) {
+        if (slot.mMaterial != nullptr) {
+            slot.mMaterial = slot.mMaterialIndex >= 0 ? node->GetMaterial(slot.mMaterialIndex) : nullptr;
+        }
+    }
+    SetNodeMaterials(node, slots);
+    node->GetRootProperty().DisconnectAllSrcObject(VQmtTexture::ClassId);
+    return true;
 }
 
 void VQmtMaterialConverter::RemoveTextureElements(VQmtNode* node, VQmtGeometry* geometry, int layerCount)
@@ -586,6 +646,9 @@ bool VQmtMaterialConverter::ConnectTexturesToMaterials(VQmtNode* node)
     if (geometry == nullptr) {
         return false;
     }
+    if (ShowSharedGeometry(node, geometry)) {
+        return true;
+    }
     const int layerCount = geometry->GetLayerCount();
     MakeMaterialForTexturesOnly(node, geometry);
     if (!HasGoodMappingModes(node, geometry)) {
@@ -622,6 +685,9 @@ bool VQmtMaterialConverter::ConnectTexturesToMaterials(VQmtNode* node)
         int mLayer;
     };
     std::vector<Item> list;
+    const int materialSlots = std::max(node->GetMaterialCount(), materialElement != nullptr ? materialElement->GetDirectArray().GetCount() : 0);
+    std::vector<bool> slotTaken(static_cast<size_t>(materialSlots), false);
+    int nextSlot = materialSlots;
     for (int p = 0; p < polygonCount; ++p) {
         list.clear();
         for (int li = 0; li < layerCount; ++li) {
@@ -662,7 +728,17 @@ bool VQmtMaterialConverter::ConnectTexturesToMaterials(VQmtNode* node)
             const uint32_t hash = QmtOneAtATimeHash(QmtLayerConfigHashBytes(item.mConfig));
             auto* entry = local.Find(item.mConfig, hash, SameConfig);
             if (entry == nullptr) {
-                entry = local.Insert(item.mConfig, hash, item.mConfig.mMaterialIndex);
+                // The first textures met with a material keep its index;
+                // other textures with it take a slot of their own.
+                int slot = item.mConfig.mMaterialIndex;
+                if (slot >= 0 && static_cast<size_t>(slot) < slotTaken.size()) {
+                    if (slotTaken[static_cast<size_t>(slot)]) {
+                        slot = nextSlot++;
+                    } else {
+                        slotTaken[static_cast<size_t>(slot)] = true;
+                    }
+                }
+                entry = local.Insert(item.mConfig, hash, slot);
             }
             VQmtLayer* layer = geometry->GetLayer(item.mLayer);
             if (layer != nullptr && layer->GetMaterials() != nullptr) {

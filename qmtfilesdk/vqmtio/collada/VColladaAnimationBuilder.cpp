@@ -433,6 +433,7 @@ bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, 
         for (size_t k = outPoints ? 1 : 0; k < outTangent.size(); k += outPoints ? 2 : 1)
             outTangent[k] *= valueScale;
     }
+    mKeyRate.Add(sampler.mInput, sampler.mInputStep);
     const size_t outputCount = matrix ? output.size() / 16 : output.size();
     const size_t interpolations = sampler.mInterpolation.size();
     // One interpolation a key serves every component of the key.

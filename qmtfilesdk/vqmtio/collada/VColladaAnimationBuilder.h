@@ -8,6 +8,7 @@
 
 #include "base/math/VQmtXMatrix.h"
 #include "base/time/VTime.h"
+#include "vqmtio/collada/VColladaKeyRate.h"
 #include "vqmtio/collada/VColladaModel.h"
 #include "vqmtio/collada/VColladaSceneBuilder.h"
 
@@ -41,6 +42,9 @@ public:
     bool HasKeys() const { return mHasKeys; }
     VTime GetStart() const { return mStart; }
     VTime GetStop() const { return mStop; }
+    // The key times of every channel that made curves, for the rate they
+    // are spaced at.
+    VColladaKeyRate& GetKeyRate() { return mKeyRate; }
 
     // Turns the channels that animate elements of stacks that nodes do not
     // hold as they stand into keys of the nodes' T, R and S: the stack is
@@ -133,6 +137,7 @@ private:
     };
     std::map<VFCurve*, SharedShape> mSharedShapes;
     bool mHasKeys = false;
+    VColladaKeyRate mKeyRate;
     VTime mStart;
     VTime mStop;
 };

@@ -49,6 +49,9 @@ struct VColladaTextureUse
     bool mClampU = false, mClampV = false;
     int mBlendMode = 0; // 0 translucent, 1 additive
     int mLayer = 0;     // the layer of the texture coordinate set "CHANNEL<n>" names
+    // The "texcoord" attribute: the name that the binding of the material
+    // maps to a set of texture coordinates.
+    std::string mTexcoord;
     // An image declared in the effect or its profile: its file, used as it
     // stands (mImageId then only names the texture).
     bool mHasPath = false;
@@ -206,6 +209,14 @@ struct VColladaMaterialBinding
 {
     std::string mSymbol;
     std::string mTarget; // material id
+    // "bind_vertex_input" of texture coordinates: the name a texture's
+    // "texcoord" gives, and the set of the geometry's inputs it stands for.
+    struct VertexInput
+    {
+        std::string mSemantic;
+        int mSet = 0;
+    };
+    std::vector<VertexInput> mVertexInputs;
 };
 
 // "instance_geometry", "instance_controller", "instance_camera", "instance_light".

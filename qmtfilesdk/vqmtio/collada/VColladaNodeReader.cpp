@@ -76,9 +76,23 @@ bool VColladaNodeReader::ReadNode(xmlNode* element, VColladaNode& node, int dept
                     return false;
                 }
                 for (xmlNode* material : Elements(common)) {
-                    if (Is(material, "instance_material"))
-                        instance.mBindings.push_back(
-                            VColladaMaterialBinding{Attribute(material, "symbol"), mParser.Link(Attribute(material, "target"))});
+                    if (!Is(material, "instance_material"))
+                        continue;
+                    VColladaMaterialBinding binding;
+                    binding.mSymbol = Attribute(material, "symbol");
+                    binding.mTarget = mParser.Link(Attribute(material, "target"));
+                    for (xmlNode* input : Elements(material)) {
+                        const std::string kind = Attribute(input, "input_semantic");
+                        if (!Is(input, "bind_vertex_input") || (kind != "TEXCOORD" && kind != "UV"))
+                            continue;
+                        const std::string set = Attribute(input, "input_set");
+                        const char* cursor = set.c_str();
+                        const int number = set.empty() ? 0 : strtoint(&cursor);
+                        if (number >= 0)
+                            binding.mVertexInputs.push_back(
+                                VColladaMaterialBinding::VertexInput{Attribute(input, "semantic"), number});
+                    }
+                    instance.mBindings.push_back(std::move(binding));
                 }
             }
             node.mInstances.push_back(std::move(instance));

@@ -1,4 +1,6 @@
 #include "vqmtio/collada/VColladaParser.h"
+
+#include "base/files/VFileStamp.h"
 #include "base/core/VWorkProgress.h"
 
 #include <libxml/parser.h>
@@ -32,7 +34,6 @@ namespace {
 const size_t kBlock = 1 << 18;
 } // namespace
 
-const char VColladaParser::kChangedWhileRead[] = "the file changed while it was read";
 
 VColladaParser::VColladaParser(VColladaModel& model) : mModel(model) {}
 
@@ -400,17 +401,18 @@ bool VColladaParser::Parse(const char* data, size_t size)
     return ReadTree();
 }
 
-bool VColladaParser::ParseFile(int descriptor, VColladaDocumentSet& documents)
+bool VColladaParser::ParseFile(int descriptor, VColladaDocumentSet& documents, const VFileStamp* opened)
 {
     // Read as it is parsed, a block at a time, each counted against what
     // linked documents may load together: bytes that are not XML stop the
     // read at their block. The file is read, never mapped: one that shrinks
     // under a mapping kills the process at the first page it lost.
-    struct stat before;
-    if (fstat(descriptor, &before) != 0) {
+    VFileStamp now;
+    if (!now.Take(descriptor)) {
         Error(std::string("The file could not be read (") + std::strerror(errno) + ").");
         return false;
     }
+    const VFileStamp& before = opened != nullptr && opened->Taken() ? *opened : now;
     // The set's own main document is not one that a link led to.
     const bool charged = mDocuments != &documents || IsLinked();
     std::vector<char> buffer(kBlock);
@@ -433,8 +435,8 @@ bool VColladaParser::ParseFile(int descriptor, VColladaDocumentSet& documents)
         }
         total += static_cast<long long>(length);
         // The file holds less than when the read began: it was cut under it.
-        if (length < buffer.size() && total < static_cast<long long>(before.st_size)) {
-            reason = kChangedWhileRead;
+        if (length < buffer.size() && before.EndsShort(total)) {
+            reason = VFileStamp::kChangedWhileRead;
             return false;
         }
         return !charged || documents.Charge(length, reason);
@@ -454,11 +456,8 @@ bool VColladaParser::ParseFile(int descriptor, VColladaDocumentSet& documents)
     // no document that the file held at any one time (whatever the parser
     // made of it). A file replaced by another under its name is not this
     // one: its bytes stayed as they were.
-    struct stat after;
-    if (reason.empty() && fstat(descriptor, &after) == 0 &&
-        (after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
-         after.st_mtim.tv_nsec != before.st_mtim.tv_nsec))
-        reason = kChangedWhileRead;
+    if (reason.empty() && before.Changed(descriptor))
+        reason = VFileStamp::kChangedWhileRead;
     if (!reason.empty()) {
         if (mDocument != nullptr) {
             xmlFreeDoc(mDocument);

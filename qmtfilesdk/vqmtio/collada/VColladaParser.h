@@ -14,6 +14,7 @@
 #include "vqmtio/collada/VColladaReadUtilities.h"
 
 class VColladaDocumentSet;
+class VFileStamp;
 
 // Reads the bytes of a Collada 1.4 document into the format model
 // (VColladaModel). The XML is outside input: it is parsed without network
@@ -44,11 +45,10 @@ public:
     // Parses and reads the document of an open file (from where its
     // descriptor stands) as its bytes are read; the blocks of any document
     // but the set's main one are counted against what the set lets linked
-    // documents load. A file
-    // that is cut, grows or is written while it is read is refused with
-    // kChangedWhileRead.
-    bool ParseFile(int descriptor, VColladaDocumentSet& documents);
-    static const char kChangedWhileRead[];
+    // documents load. A file that is cut, grows or is written while it is
+    // read (since `opened` was taken, when given) is refused with
+    // VFileStamp::kChangedWhileRead.
+    bool ParseFile(int descriptor, VColladaDocumentSet& documents, const VFileStamp* opened = nullptr);
 
     // The documents that links lead to, and the file of this document (its
     // canonical path) with the depth of links that led to it. Without a

@@ -209,6 +209,14 @@ private:
     VQmtMesh* BuildMesh(const VColladaGeometry& geometry, const VColladaInstance& instance, VQmtNode& node);
     void BindMaterials(const VColladaGeometry& geometry, const VColladaInstance& instance, VQmtMesh& mesh,
                        VQmtNode& node);
+    // The texture coordinate sets of the geometry's primitives, at most
+    // kMaxSetLayers of them, and the layer that holds a set: the layer of
+    // its number, or when some number is past the layers a mesh may have
+    // ("set 100") the place of the set among them; -1 for a set the
+    // geometry does not have.
+    static constexpr int kMaxSetLayers = 64;
+    static std::set<int> UVSets(const VColladaGeometry& geometry);
+    static int SetLayer(const std::set<int>& sets, int set);
     void BuildCamera(const VColladaNode& element, const VColladaCamera& camera, VQmtNode& node);
     void BuildLight(const VColladaLight& light, VQmtNode& node);
     bool BuildController(const VColladaController& controller, const VColladaInstance& instance, VQmtNode& node);
@@ -239,6 +247,7 @@ private:
         VQmtTexture* mTexture;
         int mChannel;
         int mLayer;
+        std::string mTexcoord; // the name a binding maps to a set
     };
     std::map<int, std::vector<MaterialTexture>> mMaterialTextures;
     std::vector<PendingSkin> mPendingSkins;

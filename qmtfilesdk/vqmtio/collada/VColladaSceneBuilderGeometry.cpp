@@ -237,11 +237,11 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
     // when a set's number is past the layers a mesh may have ("set 100"),
     // the sets of that kind go on layers 0, 1... in the order of their
     // numbers.
-    std::set<int> uvSets, colorSets;
+    std::set<int> colorSets;
     for (const VColladaPrimitive& primitive : geometry.mPrimitives) {
         for (const VColladaInput& input : primitive.mInputs) {
             if (input.mSemantic == "TEXCOORD" || input.mSemantic == "UV")
-                uvSets.insert(input.mSet);
+                continue;
             else if (input.mSemantic == "COLOR")
                 colorSets.insert(input.mSet);
             else if (input.mSemantic == "TANGENT" || input.mSemantic == "BINORMAL" ||
@@ -253,13 +253,19 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
                 WarnOnce("polygons:" + input.mSemantic, "Unknown property for polygons: " + input.mSemantic);
         }
     }
-    constexpr int kMaxLayers = 64;
-    for (std::set<int>* sets : {&uvSets, &colorSets}) {
-        if (static_cast<int>(sets->size()) > kMaxLayers) {
-            WarnOnce("layers", "geometry " + VColladaDocumentSet::Name(geometry.mId) + " has more than " +
-                                   std::to_string(kMaxLayers) + " sets of one kind; the sets past them are left out.");
-            sets->erase(std::next(sets->begin(), kMaxLayers), sets->end());
+    const std::set<int> uvSets = UVSets(geometry);
+    for (const VColladaPrimitive& primitive : geometry.mPrimitives) {
+        for (const VColladaInput& input : primitive.mInputs) {
+            if ((input.mSemantic == "TEXCOORD" || input.mSemantic == "UV") && uvSets.count(input.mSet) == 0)
+                WarnOnce("layers", "geometry " + VColladaDocumentSet::Name(geometry.mId) + " has more than " +
+                                       std::to_string(kMaxSetLayers) +
+                                       " sets of one kind; the sets past them are left out.");
         }
+    }
+    if (static_cast<int>(colorSets.size()) > kMaxSetLayers) {
+        WarnOnce("layers", "geometry " + VColladaDocumentSet::Name(geometry.mId) + " has more than " +
+                               std::to_string(kMaxSetLayers) + " sets of one kind; the sets past them are left out.");
+        colorSets.erase(std::next(colorSets.begin(), kMaxSetLayers), colorSets.end());
     }
     // The name of the first source of a semantic and set.
     auto sourceName = [&](const char* semantic, const char* alias, int set) {
@@ -269,13 +275,8 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
         }
         return std::string();
     };
-    auto layerOf = [](const std::set<int>& sets, int set) {
-        if (sets.empty() || *sets.rbegin() < kMaxLayers)
-            return set;
-        return static_cast<int>(std::distance(sets.begin(), sets.find(set)));
-    };
     for (int set : uvSets) {
-        VQmtLayer* layer = Layer(*mesh, layerOf(uvSets, set));
+        VQmtLayer* layer = Layer(*mesh, SetLayer(uvSets, set));
         if (layer == nullptr)
             continue;
         VQmtLayerElementUV* element =
@@ -286,7 +287,7 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
         layer->SetUVs(element, E::eDiffuseTextures);
     }
     for (int set : colorSets) {
-        VQmtLayer* layer = Layer(*mesh, layerOf(colorSets, set));
+        VQmtLayer* layer = Layer(*mesh, SetLayer(colorSets, set));
         if (layer == nullptr)
             continue;
         VQmtLayerElementVertexColor* element =
@@ -305,4 +306,28 @@ VQmtMesh* VColladaSceneBuilder::BuildMesh(const VColladaGeometry& geometry, cons
     }
     BindMaterials(geometry, instance, *mesh, node);
     return mesh;
+}
+
+std::set<int> VColladaSceneBuilder::UVSets(const VColladaGeometry& geometry)
+{
+    std::set<int> sets;
+    for (const VColladaPrimitive& primitive : geometry.mPrimitives) {
+        for (const VColladaInput& input : primitive.mInputs) {
+            if (input.mSemantic == "TEXCOORD" || input.mSemantic == "UV")
+                sets.insert(input.mSet);
+        }
+    }
+    if (static_cast<int>(sets.size()) > kMaxSetLayers)
+        sets.erase(std::next(sets.begin(), kMaxSetLayers), sets.end());
+    return sets;
+}
+
+int VColladaSceneBuilder::SetLayer(const std::set<int>& sets, int set)
+{
+    const auto found = sets.find(set);
+    if (found == sets.end())
+        return -1;
+    if (*sets.rbegin() < kMaxSetLayers)
+        return set;
+    return static_cast<int>(std::distance(sets.begin(), found));
 }

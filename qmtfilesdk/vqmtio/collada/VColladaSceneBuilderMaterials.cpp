@@ -136,7 +136,7 @@ VQmtSurfaceMaterial* VColladaSceneBuilder::Material(int index)
                                  use.mClampV ? VQmtTexture::eWrapClamp : VQmtTexture::eWrapRepeat);
             texture->SetBlendMode(use.mBlendMode == 0 ? VQmtTexture::eBlendTranslucent : VQmtTexture::eBlendAdditive);
         }
-        textures.push_back(MaterialTexture{texture, use.mChannel, use.mLayer});
+        textures.push_back(MaterialTexture{texture, use.mChannel, use.mLayer, use.mTexcoord});
     }
     return made;
 }
@@ -269,6 +269,7 @@ void VColladaSceneBuilder::BindMaterials(const VColladaGeometry& geometry, const
         return;
     node.RemoveAllMaterials();
     std::vector<int> materialOf(symbols.size(), -1);
+    std::vector<const VColladaMaterialBinding*> bindingOf(symbols.size(), nullptr);
     for (size_t s = 0; s < symbols.size(); ++s) {
         VQmtSurfaceMaterial* material = nullptr;
         for (const VColladaMaterialBinding& binding : instance.mBindings) {
@@ -282,6 +283,7 @@ void VColladaSceneBuilder::BindMaterials(const VColladaGeometry& geometry, const
                 continue;
             }
             materialOf[s] = index;
+            bindingOf[s] = &binding;
             material = Material(index);
             break;
         }
@@ -307,7 +309,23 @@ void VColladaSceneBuilder::BindMaterials(const VColladaGeometry& geometry, const
         }
         Fill(layer->GetMaterials()->GetIndexArray(), indices);
     }
-    // Textures of the bound materials, by layer, channel and polygon.
+    // Textures of the bound materials, by layer, channel and polygon. A
+    // texture lands on the layer of the coordinate set that the binding maps
+    // its "texcoord" to; without such a mapping, on the layer that the name
+    // "CHANNEL<n>" of our own files gives, else on the first.
+    const std::set<int> uvSets = UVSets(geometry);
+    auto layerOf = [&](const VColladaMaterialBinding* binding, const MaterialTexture& used) {
+        if (binding != nullptr) {
+            for (const VColladaMaterialBinding::VertexInput& input : binding->mVertexInputs) {
+                if (input.mSemantic != used.mTexcoord)
+                    continue;
+                const int layer = SetLayer(uvSets, input.mSet);
+                if (layer >= 0)
+                    return layer;
+            }
+        }
+        return SetLayer(uvSets, used.mLayer) >= 0 || uvSets.empty() ? used.mLayer : SetLayer(uvSets, *uvSets.begin());
+    };
     std::map<std::pair<int, int>, std::vector<int>> textureOfGroup; // (layer, channel) -> texture index per group
     for (size_t g = 0; g < geometry.mPrimitives.size(); ++g) {
         const int symbol = groupIndex[g];
@@ -315,10 +333,11 @@ void VColladaSceneBuilder::BindMaterials(const VColladaGeometry& geometry, const
             continue;
         for (const MaterialTexture& used : mMaterialTextures[materialOf[static_cast<size_t>(symbol)]]) {
             const auto channel = static_cast<E::ELayerElementType>(used.mChannel);
-            VQmtLayer* textureLayer = Layer(mesh, used.mLayer);
+            const int onLayer = layerOf(bindingOf[static_cast<size_t>(symbol)], used);
+            VQmtLayer* textureLayer = Layer(mesh, onLayer);
             if (textureLayer == nullptr)
                 continue;
-            std::vector<int>& perGroup = textureOfGroup[std::make_pair(used.mLayer, used.mChannel)];
+            std::vector<int>& perGroup = textureOfGroup[std::make_pair(onLayer, used.mChannel)];
             if (perGroup.empty()) {
                 perGroup.assign(geometry.mPrimitives.size(), -1);
                 VQmtLayerElementTexture* element = textureLayer->GetTextures(channel);
@@ -326,9 +345,9 @@ void VColladaSceneBuilder::BindMaterials(const VColladaGeometry& geometry, const
                     element = static_cast<VQmtLayerElementTexture*>(textureLayer->CreateLayerElementOfType(channel));
                 mesh.InitTextureIndices(element, E::eByPolygon);
             }
-            int index = mesh.GTI(used.mTexture->GetName(), used.mLayer, channel);
+            int index = mesh.GTI(used.mTexture->GetName(), onLayer, channel);
             if (index < 0)
-                index = mesh.AT(used.mTexture, used.mLayer, channel);
+                index = mesh.AT(used.mTexture, onLayer, channel);
             perGroup[g] = index;
             if (textureLayer->GetTextures(channel) != nullptr)
                 textureLayer->GetTextures(channel)->SetBlendMode(used.mTexture->GetBlendMode() != 0

@@ -237,6 +237,7 @@ void VColladaShadingReader::ReadTexture(xmlNode* texture, int channel, const std
     use.mChannel = channel;
     // The writer names a layer's coordinate set "CHANNEL" and its number.
     const std::string coordinates = Attribute(texture, "texcoord");
+    use.mTexcoord = coordinates;
     if (coordinates.size() > 7 && coordinates.size() <= 9 && coordinates.compare(0, 7, "CHANNEL") == 0 &&
         std::all_of(coordinates.begin() + 7, coordinates.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
         const int layer = std::stoi(coordinates.substr(7));

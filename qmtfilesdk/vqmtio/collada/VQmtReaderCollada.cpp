@@ -21,6 +21,7 @@
 #include "vqmtio/VQmtStreamOptionsColladaReader.h"
 #include "vqmtio/collada/VColladaAnimationBuilder.h"
 #include "vqmtio/collada/VColladaDocumentSet.h"
+#include "vqmtio/collada/VColladaKeyRate.h"
 #include "vqmtio/collada/VColladaParser.h"
 #include "vqmtio/collada/VColladaSceneBuilder.h"
 
@@ -179,8 +180,8 @@ bool VQmtReaderCollada::Read(VQmtDocument* document, VQmtStreamOptions* options)
     mLinkPath = mFilePath;
     const bool read = ReadDocument(
         *scene,
-        [descriptor](VColladaParser& parser, VColladaDocumentSet& documents) {
-            return parser.ParseFile(descriptor, documents);
+        [this, descriptor](VColladaParser& parser, VColladaDocumentSet& documents) {
+            return parser.ParseFile(descriptor, documents, &mOpenStamp);
         },
         static_cast<const char*>(folder), options->GetBoolOption("TRACE", false));
     mLinkPath.clear();
@@ -221,6 +222,9 @@ bool VQmtReaderCollada::ReadDocument(VQmtScene& scene, const Parse& parse, const
             RecordOpenedFile(opened);
     }
     bool hasKeys = false;
+    VColladaKeyRate::EResult keyRate = VColladaKeyRate::eNoKeys;
+    double rate = 0.0;
+    double spacing = 0.0; // the keys' own spacing when the scene keeps a finer rate
     VTime start, stop;
     if (read) {
         VColladaSceneBuilder builder(scene, model, folder);
@@ -237,6 +241,16 @@ bool VQmtReaderCollada::ReadDocument(VQmtScene& scene, const Parse& parse, const
             if (read)
                 animation.BakeStacks();
             report(animation.GetMessages());
+            VColladaKeyRate& keys = animation.GetKeyRate();
+            keyRate = keys.Find();
+            rate = keys.GetRate();
+            // Keys set by hand a second or so apart are no frames: the
+            // scene keeps its rate when they lie on its frames.
+            const double own = VTime::GetFrameRate(VTime::eModeDefault);
+            if (keyRate == VColladaKeyRate::eEven && rate < VColladaKeyRate::kMinFrameRate && keys.LiesOn(own)) {
+                spacing = rate;
+                rate = own;
+            }
             hasKeys = animation.HasKeys();
             start = animation.GetStart();
             stop = animation.GetStop();
@@ -254,6 +268,27 @@ bool VQmtReaderCollada::ReadDocument(VQmtScene& scene, const Parse& parse, const
     if (VQmtGlobalTimeSettings* time = scene.GetGlobalTimeSettings()) {
         time->SetTimeMode(VTime::eModeDefault);
         time->SetTimelineDefautTimeSpan(span);
+        // The file holds key times and no rate: the scene runs at the rate
+        // they are spaced at, and a read that finds none says which rate
+        // the scene is given.
+        if (keyRate == VColladaKeyRate::eEven)
+            time->SetFrameRate(rate);
+        const std::string taken = VColladaKeyRate::RateText(time->GetFrameRate());
+        if (keyRate == VColladaKeyRate::eEven && spacing > 0.0)
+            Report({VColladaMessage{false, "The animation's key times are evenly spaced at " +
+                                               VColladaKeyRate::RateText(spacing) +
+                                               " a second, too far apart for frames, and lie on the frames of " +
+                                               taken + " frames a second: the scene runs at that rate."}});
+        else if (keyRate == VColladaKeyRate::eEven)
+            Report({VColladaMessage{false, "The animation's key times are evenly spaced at " + taken +
+                                               " frames a second: the scene runs at that rate."}});
+        else if (keyRate == VColladaKeyRate::eOneTime)
+            Report({VColladaMessage{false, "The animation's keys all lie at one time, which gives no frame rate: "
+                                           "the scene is given " + taken + " frames a second."}});
+        else if (keyRate == VColladaKeyRate::eUneven)
+            Report({VColladaMessage{false, "The animation's key times are not evenly spaced, which gives no frame "
+                                           "rate: the scene is given " + taken +
+                                               " frames a second and the keys keep their times."}});
     }
     VQmtTakeInfo info;
     info.mName = scene.GetCurrentTakeName();

@@ -171,8 +171,12 @@ std::string VQmtWriterCollada::NodeId(VQmtNode* node)
 
 xmlNode* VQmtWriterCollada::Library(xmlNode*& library, const char* name)
 {
+    // Elements are made in the document from the start (those below take
+    // it from their parent): linking an element made outside it would have
+    // the XML library set the document on its whole subtree by recursion,
+    // a level of stack for each level of the hierarchy.
     if (library == nullptr)
-        library = xmlNewNode(nullptr, X(name));
+        library = xmlNewDocNode(mDocument, nullptr, X(name), nullptr);
     return library;
 }
 
@@ -222,7 +226,7 @@ bool VQmtWriterCollada::Write(VQmtDocument* document, VQmtStreamOptions* options
 
     xmlResetLastError();
     mDocument = xmlNewDoc(X("1.0"));
-    xmlNode* root = mDocument != nullptr ? xmlNewNode(nullptr, X("COLLADA")) : nullptr;
+    xmlNode* root = mDocument != nullptr ? xmlNewDocNode(mDocument, nullptr, X("COLLADA"), nullptr) : nullptr;
     if (root == nullptr) {
         if (mDocument != nullptr)
             xmlFreeDoc(mDocument);

@@ -49,7 +49,7 @@ void VQmtWriterCollada::ExportAnimation(VQmtNode* node)
 
 void VQmtWriterCollada::ExportOwnAnimation(VQmtNode* node)
 {
-    XmlNodeHeld held(xmlNewNode(nullptr, X("animation")), xmlFreeNode);
+    XmlNodeHeld held(xmlNewDocNode(mDocument, nullptr, X("animation"), nullptr), xmlFreeNode);
     xmlNode* animation = held.get();
     const std::string nodeId = NodeId(node);
     if (!mSingleMatrix) {

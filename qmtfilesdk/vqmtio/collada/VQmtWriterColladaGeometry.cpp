@@ -271,7 +271,7 @@ xmlNode* VQmtWriterCollada::ExportGeometry(VQmtNode* node, VQmtMesh* mesh, const
         return count;
     };
 
-    XmlNodeHeld held(xmlNewNode(nullptr, X("geometry")), xmlFreeNode);
+    XmlNodeHeld held(xmlNewDocNode(mDocument, nullptr, X("geometry"), nullptr), xmlFreeNode);
     xmlNode* geometry = held.get();
     Attribute(geometry, "id", id);
     Attribute(geometry, "name", mNodeIds[node] + "Mesh");

@@ -54,7 +54,7 @@ bool VQmtWriterCollada::ExportScene(xmlNode* root)
         return false;
     }
     const std::string id = MakeId(top->GetName());
-    XmlNodeHeld held(xmlNewNode(nullptr, X("visual_scene")), xmlFreeNode);
+    XmlNodeHeld held(xmlNewDocNode(mDocument, nullptr, X("visual_scene"), nullptr), xmlFreeNode);
     xmlNode* visualScene = held.get();
     Attribute(visualScene, "id", id);
     Attribute(visualScene, "name", id);

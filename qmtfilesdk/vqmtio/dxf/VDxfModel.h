@@ -45,11 +45,23 @@ struct VDxfEntityDetail
     std::vector<VDxfVertex> mVertices;
 
     // INSERT: 2 the block, 10/20/30 the insertion point, 41/42/43 the
-    // scaling, 50 the rotation about Z in degrees.
+    // scaling, 50 the rotation about Z in degrees; 70 and 71 the columns
+    // and rows of an array of copies (1 each, a single copy, when not
+    // given), 44 and 45 the distances between columns and between rows,
+    // along the insert's turned X and Y axes.
     std::string mBlock;
     double mPoint[3] = {0.0, 0.0, 0.0};
     double mScale[3] = {1.0, 1.0, 1.0};
     double mRotation = 0.0;
+    int mColumns = 1;
+    int mRows = 1;
+    double mSpacing[2] = {0.0, 0.0};
+    // The columns and rows of copies at places of their own: a count of 0
+    // or below is one, and so are the copies of a distance of 0, which
+    // would all lie at one place (a peer expands them once).
+    int Columns() const { return mColumns > 1 && mSpacing[0] != 0.0 ? mColumns : 1; }
+    int Rows() const { return mRows > 1 && mSpacing[1] != 0.0 ? mRows : 1; }
+    long long Copies() const { return static_cast<long long>(Columns()) * Rows(); }
 };
 
 struct VDxfEntity

@@ -443,6 +443,13 @@ bool VDxfParser::ParseInsert(const Pair& start, VDxfEntity& entity)
             return mReader->ToDouble(group, entity.Detail().mScale[group.mCode - 41]);
         case 50:
             return mReader->ToDouble(group, entity.Detail().mRotation);
+        case 70:
+            return mReader->ToInt(group, entity.Detail().mColumns);
+        case 71:
+            return mReader->ToInt(group, entity.Detail().mRows);
+        case 44:
+        case 45:
+            return mReader->ToDouble(group, entity.Detail().mSpacing[group.mCode - 44]);
         default:
             return true;
         }

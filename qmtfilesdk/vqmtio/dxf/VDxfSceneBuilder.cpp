@@ -38,13 +38,19 @@ VQmtVector4 DxfPoint(const double* position)
 const double kDxfWeldTolerance = 1e-6;
 
 // A corner of a polyface face: the point number it names (from 1) and the
-// scene point there; corners are equal when their points are, as those of
-// a 3DFACE.
+// scene point there. Corners are equal when they name one point or points
+// at exactly one place: a polyface names its points, so points apart by
+// less than the tolerance of a 3DFACE's corners are still corners of a
+// small face.
 struct DxfPolyfaceCorner
 {
     long long mNumber;
     VQmtVector4 mPoint;
-    bool operator==(const DxfPolyfaceCorner& other) const { return mPoint == other.mPoint; }
+    bool operator==(const DxfPolyfaceCorner& other) const
+    {
+        return mNumber == other.mNumber ||
+               (mPoint[0] == other.mPoint[0] && mPoint[1] == other.mPoint[1] && mPoint[2] == other.mPoint[2]);
+    }
 };
 
 const VQmtVector4& DxfCornerPoint(const VQmtVector4& corner)
@@ -85,8 +91,13 @@ int DxfDistinctCorners(Corner* corners, int count)
 
 // The distinct corners of a face (as DxfDistinctCorners) when they bound an
 // area; 0 when fewer than three are left or they all lie on one line. On
-// the line means within the tolerance of corner equality of the line
-// through the first two corners, which are distinct. Corner is a point, or
+// the line means that at no corner of any three of them do the two sides
+// from it make an angle that the rounding of its computation could give
+// sides along one line (the cross product of two sides is exact to within
+// a few units of the last place of the product of their lengths). Every
+// three corners and each corner of them are looked at, so the answer
+// depends on the points alone, not on which corner comes first; a thin
+// face, long and narrow, still bounds an area. Corner is a point, or
 // anything with the point it stands for in mPoint and == comparing those.
 template <class Corner>
 int DxfAreaCorners(Corner* corners, int count)
@@ -94,25 +105,58 @@ int DxfAreaCorners(Corner* corners, int count)
     count = DxfDistinctCorners(corners, count);
     if (count < 3)
         return 0;
-    // The distance of each further corner from that line, through the
-    // line's unit direction (no square of a coordinate, which may overflow).
-    const VQmtVector4& origin = DxfCornerPoint(corners[0]);
-    VQmtVector4 direction = DxfCornerPoint(corners[1]) - origin;
-    const double length = std::hypot(direction[0], direction[1], direction[2]);
-    for (int k = 0; k < 3; ++k)
-        direction[k] /= length;
-    for (int k = 2; k < count; ++k) {
-        const VQmtVector4 off = direction.CrossProduct(DxfCornerPoint(corners[k]) - origin);
-        if (std::hypot(off[0], off[1], off[2]) > kDxfWeldTolerance)
-            return count;
+    // The corners relative to the first, measured by the longest distance
+    // between two of them, so that no product of coordinates overflows.
+    VQmtVector4 at[4];
+    double longest = 0.0;
+    for (int i = 0; i < count; ++i) {
+        for (int j = i + 1; j < count; ++j) {
+            const VQmtVector4 side = DxfCornerPoint(corners[j]) - DxfCornerPoint(corners[i]);
+            longest = std::max(longest, std::hypot(side[0], side[1], side[2]));
+        }
+    }
+    if (!(longest > 0.0) || !std::isfinite(longest))
+        return 0;
+    for (int i = 0; i < count; ++i) {
+        at[i] = DxfCornerPoint(corners[i]) - DxfCornerPoint(corners[0]);
+        for (int c = 0; c < 3; ++c)
+            at[i][c] /= longest;
+    }
+    double distance[4][4] = {};
+    for (int i = 0; i < count; ++i) {
+        for (int j = i + 1; j < count; ++j) {
+            const VQmtVector4 side = at[j] - at[i];
+            distance[i][j] = distance[j][i] = std::hypot(side[0], side[1], side[2]);
+        }
+    }
+    const double kRounding = 16.0 * std::numeric_limits<double>::epsilon();
+    for (int i = 0; i < count; ++i) {
+        for (int j = i + 1; j < count; ++j) {
+            for (int k = j + 1; k < count; ++k) {
+                const VQmtVector4 normal = (at[j] - at[i]).CrossProduct(at[k] - at[i]);
+                const double twiceArea = std::hypot(normal[0], normal[1], normal[2]);
+                const double sides = std::min({distance[i][j] * distance[i][k], distance[j][i] * distance[j][k],
+                                               distance[k][i] * distance[k][j]});
+                if (twiceArea > kRounding * sides)
+                    return count;
+            }
+        }
     }
     return 0;
 }
 
+// Counts of what inserts make stop at 2^60: no count of a hostile file
+// overflows.
+const int64_t kDxfCountLimit = int64_t(1) << 60;
+
 int64_t DxfSaturatedAdd(int64_t a, int64_t b)
 {
-    const int64_t limit = int64_t(1) << 60;
-    return a > limit - b ? limit : a + b;
+    return a > kDxfCountLimit - b ? kDxfCountLimit : a + b;
+}
+
+int64_t DxfSaturatedTimes(int64_t count, int64_t times)
+{
+    return times > 0 && count > kDxfCountLimit / times ? kDxfCountLimit : count * times;
 }
 
 // Points equal as VQmtVector4 compares them (each coordinate within
@@ -335,7 +379,9 @@ bool VDxfSceneBuilder::MeasureBlock(size_t block, int depth, long line)
     // at which it is inserted here.
     if (depth + (mBlockState[block] == 2 ? mBlockHeight[block] - 1 : 0) > kMaxInsertDepth) {
         mError = "line " + std::to_string(line) + ": blocks are inserted more than " + std::to_string(kMaxInsertDepth) +
-                 " levels deep";
+                 " levels deep (an INSERT of a block that inserts another, and so on), more than this reader "
+                 "nests: the file is refused";
+        mRefused = true;
         return false;
     }
     if (mBlockState[block] == 2)
@@ -359,9 +405,10 @@ bool VDxfSceneBuilder::MeasureBlock(size_t block, int depth, long line)
                 continue;
             if (!MeasureBlock(found->second, depth + 1, entity.mLine))
                 return false;
-            points = DxfSaturatedAdd(points, mBlockPoints[found->second]);
-            nodes = DxfSaturatedAdd(nodes, mBlockNodes[found->second]);
-            meshes = DxfSaturatedAdd(meshes, mBlockMeshes[found->second]);
+            const int64_t copies = entity.Detail().Copies();
+            points = DxfSaturatedAdd(points, DxfSaturatedTimes(mBlockPoints[found->second], copies));
+            nodes = DxfSaturatedAdd(nodes, DxfSaturatedTimes(mBlockNodes[found->second], copies));
+            meshes = DxfSaturatedAdd(meshes, DxfSaturatedTimes(mBlockMeshes[found->second], copies));
             height = std::max(height, mBlockHeight[found->second] + 1);
         }
     }
@@ -390,12 +437,6 @@ int64_t VDxfSceneBuilder::InsertBytes(int64_t nodes, int64_t meshes, int64_t poi
                            cost(points, kPointBytes));
 }
 
-int64_t VDxfSceneBuilder::InsertBound(int64_t held, int64_t floor, int64_t ceiling)
-{
-    const int64_t scaled = held > ceiling / kPerEntity ? ceiling : held * kPerEntity;
-    return std::max(floor, std::min(scaled, ceiling));
-}
-
 bool VDxfSceneBuilder::CheckInserts()
 {
     mBlockState.assign(mModel.mBlocks.size(), 0);
@@ -403,39 +444,16 @@ bool VDxfSceneBuilder::CheckInserts()
     mBlockNodes.assign(mModel.mBlocks.size(), 0);
     mBlockMeshes.assign(mModel.mBlocks.size(), 0);
     mBlockHeight.assign(mModel.mBlocks.size(), 0);
-    // What the file holds itself: its entities and the points they carry,
-    // those of its blocks included.
-    int64_t entities = static_cast<int64_t>(mModel.mBlocks.size());
-    int64_t heldPoints = 0;
-    auto hold = [&](const VDxfEntities& list) {
-        entities = DxfSaturatedAdd(entities, static_cast<int64_t>(list.size()));
-        for (const VDxfEntity& entity : list) {
-            if (entity.mKind == VDxfEntity::ePolyline)
-                heldPoints = DxfSaturatedAdd(heldPoints, static_cast<int64_t>(entity.Detail().mVertices.size()));
-            else if (entity.mKind == VDxfEntity::eFace)
-                heldPoints = DxfSaturatedAdd(heldPoints, 4);
-        }
-    };
-    hold(mModel.mEntities);
-    for (const VDxfBlock& block : mModel.mBlocks)
-        hold(block.mEntities);
-    mMaxNodes = InsertBound(entities, kNodesFloor, kMaxInsertNodes);
-    mMaxPoints = InsertBound(heldPoints, kPointsFloor, kMaxCopiedPoints);
 
     int64_t points = 0;
     int64_t nodes = 0;
     int64_t meshes = 0;
     long inserts = 0;
-    // The INSERT of the section that makes the most, for the reason of a
-    // refusal.
-    const VDxfEntity* heaviest = nullptr;
-    size_t heaviestBlock = 0;
-    // The same for the memory it takes.
+    // The INSERT of the section that takes the most memory, for the reason
+    // of a refusal.
     const VDxfEntity* largest = nullptr;
     size_t largestBlock = 0;
-    const auto bytesOf = [this](size_t block) {
-        return InsertBytes(mBlockNodes[block], mBlockMeshes[block], mBlockPoints[block]);
-    };
+    int64_t largestBytes = 0;
     for (const VDxfEntity& entity : mModel.mEntities) {
         if (entity.mKind != VDxfEntity::eInsert)
             continue;
@@ -445,53 +463,40 @@ bool VDxfSceneBuilder::CheckInserts()
         if (!MeasureBlock(found->second, 1, entity.mLine))
             return false;
         ++inserts;
-        points = DxfSaturatedAdd(points, mBlockPoints[found->second]);
-        nodes = DxfSaturatedAdd(nodes, mBlockNodes[found->second]);
-        meshes = DxfSaturatedAdd(meshes, mBlockMeshes[found->second]);
-        if (largest == nullptr || bytesOf(found->second) > bytesOf(largestBlock)) {
+        const size_t block = found->second;
+        const int64_t copies = entity.Detail().Copies();
+        const int64_t entityNodes = DxfSaturatedTimes(mBlockNodes[block], copies);
+        const int64_t entityMeshes = DxfSaturatedTimes(mBlockMeshes[block], copies);
+        const int64_t entityPoints = DxfSaturatedTimes(mBlockPoints[block], copies);
+        points = DxfSaturatedAdd(points, entityPoints);
+        nodes = DxfSaturatedAdd(nodes, entityNodes);
+        meshes = DxfSaturatedAdd(meshes, entityMeshes);
+        const int64_t bytes = InsertBytes(entityNodes, entityMeshes, entityPoints);
+        if (largest == nullptr || bytes > largestBytes) {
             largest = &entity;
-            largestBlock = found->second;
-        }
-        if (heaviest == nullptr || mBlockNodes[found->second] + mBlockPoints[found->second] >
-                                       mBlockNodes[heaviestBlock] + mBlockPoints[heaviestBlock]) {
-            heaviest = &entity;
-            heaviestBlock = found->second;
+            largestBlock = block;
+            largestBytes = bytes;
         }
     }
-    const bool tooManyNodes = nodes > mMaxNodes;
-    if (!tooManyNodes && points <= mMaxPoints) {
-        const int64_t bytes = InsertBytes(nodes, meshes, points);
-        if (bytes <= kMaxInsertBytes)
-            return true;
-        const auto megabytes = [](int64_t count) { return std::to_string((count + (1 << 20) - 1) >> 20); };
-        const std::string culprit = InsertNamed(*largest, largestBlock);
-        const std::string made = std::to_string(mBlockNodes[largestBlock]) + " nodes and " +
-                                 std::to_string(mBlockMeshes[largestBlock]) + " meshes of " +
-                                 std::to_string(mBlockPoints[largestBlock]) + " points";
-        const std::string limit = ", more than the " + megabytes(kMaxInsertBytes) +
-                                  " MB of memory that inserts may take: the file is refused";
-        if (bytesOf(largestBlock) == bytes)
-            mError = culprit + " would make " + made + ", about " + megabytes(bytes) + " MB" + limit;
-        else
-            mError = "the " + std::to_string(inserts) + " INSERT entities of the ENTITIES section would make " +
-                     std::to_string(nodes) + " nodes and " + std::to_string(meshes) + " meshes of " +
-                     std::to_string(points) + " points, about " + megabytes(bytes) + " MB" + limit + " (the most, " +
-                     made + ", " + culprit + ")";
-        mRefused = true;
-        return false;
-    }
-    const int64_t made = tooManyNodes ? nodes : points;
-    const int64_t bound = tooManyNodes ? mMaxNodes : mMaxPoints;
-    const int64_t most = tooManyNodes ? mBlockNodes[heaviestBlock] : mBlockPoints[heaviestBlock];
-    const char* what = tooManyNodes ? " nodes" : " points";
-    const std::string culprit = InsertNamed(*heaviest, heaviestBlock);
-    const std::string limit = ", more than the " + std::to_string(bound) + what +
-                              " that inserts may make in a file of its size: the file is refused";
-    if (most == made)
-        mError = culprit + " would make " + std::to_string(made) + what + limit;
+    const int64_t bytes = InsertBytes(nodes, meshes, points);
+    if (bytes <= kMaxInsertBytes)
+        return true;
+    const auto megabytes = [](int64_t count) { return std::to_string((count + (1 << 20) - 1) >> 20); };
+    const int64_t copies = largest->Detail().Copies();
+    const std::string culprit = InsertNamed(*largest, largestBlock) +
+                                (copies > 1 ? ", an array of " + std::to_string(copies) + " copies," : "");
+    const std::string made = std::to_string(DxfSaturatedTimes(mBlockNodes[largestBlock], copies)) + " nodes and " +
+                             std::to_string(DxfSaturatedTimes(mBlockMeshes[largestBlock], copies)) + " meshes of " +
+                             std::to_string(DxfSaturatedTimes(mBlockPoints[largestBlock], copies)) + " points";
+    const std::string limit = ", more than the " + megabytes(kMaxInsertBytes) +
+                              " MB of memory that inserts may take: the file is refused";
+    if (largestBytes == bytes)
+        mError = culprit + " would make " + made + ", about " + megabytes(bytes) + " MB" + limit;
     else
         mError = "the " + std::to_string(inserts) + " INSERT entities of the ENTITIES section would make " +
-                 std::to_string(made) + what + limit + " (the most, " + std::to_string(most) + ", " + culprit + ")";
+                 std::to_string(nodes) + " nodes and " + std::to_string(meshes) + " meshes of " +
+                 std::to_string(points) + " points, about " + megabytes(bytes) + " MB" + limit + " (the most, " +
+                 made + ", " + culprit + ")";
     mRefused = true;
     return false;
 }
@@ -919,14 +924,26 @@ bool VDxfSceneBuilder::BuildInsert(VQmtNode& parent, const VDxfEntity& insert, i
     if (found == mModel.mBlockIndex.end())
         return true;
     const VDxfBlock& block = mModel.mBlocks[found->second];
-    VName name(insert.Detail().mBlock.c_str());
-    mNames.Rename(name);
     const int color = ResolveColor(insert.mColor, insert.mLayer, blockColor);
-    return BuildBlock(parent, name.GetCurrentName(), block.mEntities, &insert, block.mBase, false, color);
+    const VDxfEntityDetail& detail = insert.Detail();
+    // Row by row, a copy a cell; the checks bound their number.
+    const int rows = detail.Rows();
+    const int columns = detail.Columns();
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            VName name(detail.mBlock.c_str());
+            mNames.Rename(name);
+            if (!BuildBlock(parent, name.GetCurrentName(), block.mEntities, &insert, block.mBase, false, color, column,
+                            row))
+                return false;
+        }
+    }
+    return true;
 }
 
 bool VDxfSceneBuilder::BuildBlock(VQmtNode& parent, const char* name, const VDxfEntities& entities,
-                                  const VDxfEntity* insert, const double* base, bool flattenInserts, int blockColor)
+                                  const VDxfEntity* insert, const double* base, bool flattenInserts, int blockColor,
+                                  int column, int row)
 {
     VQmtNode* node = VQmtNode::Create(&mScene, name);
     if (node == nullptr)
@@ -965,11 +982,13 @@ bool VDxfSceneBuilder::BuildBlock(VQmtNode& parent, const char* name, const VDxf
     if (insert != nullptr) {
         // DXF places the block's base point at the insertion point: the
         // block is scaled, turned about Z and moved so that its base point,
-        // scaled and turned with it, lands there.
+        // scaled and turned with it, lands there. A copy of an array lands
+        // its cell's distances further, along the turned axes (the
+        // distances are not scaled).
         const double* s = insert->Detail().mScale;
         const double angle = insert->Detail().mRotation * M_PI / 180.0;
-        const double bx = s[0] * base[0];
-        const double by = s[1] * base[1];
+        const double bx = s[0] * base[0] - column * insert->Detail().mSpacing[0];
+        const double by = s[1] * base[1] - row * insert->Detail().mSpacing[1];
         const double bz = s[2] * base[2];
         const double t[3] = {insert->Detail().mPoint[0] - (bx * std::cos(angle) - by * std::sin(angle)),
                              insert->Detail().mPoint[1] - (bx * std::sin(angle) + by * std::cos(angle)),

@@ -34,11 +34,14 @@ class VQmtSurfaceLambert;
 // points, one quad per cell); 2D and 3D polylines, lines, give nothing. A
 // layer, block or entity that gives no face makes no mesh.
 //
+// An INSERT with columns and rows (groups 70 and 71) places a copy of its
+// block at every cell of its grid, each copy a node of its own.
+//
 // Before anything is built, the inserts are checked: a block that inserts
-// itself (directly or through others) or nesting deeper than
-// kMaxInsertDepth make Build fail with the scene untouched; so do inserts
-// that would make more nodes or copy more points than the file's size
-// justifies (Refused then tells it apart from damage).
+// itself (directly or through others) makes Build fail as damage; blocks
+// nested more than kMaxInsertDepth deep, and inserts whose nodes, meshes
+// and points would take more than kMaxInsertBytes of memory, make Build
+// refuse the file (Refused), with the scene untouched and the bound named.
 class VDxfSceneBuilder
 {
 public:
@@ -48,21 +51,13 @@ public:
         eByEntity = 1,
         eByBlock = 2
     };
+    // Blocks nested deeper than this (an INSERT of the ENTITIES section
+    // counting as the first level) are refused.
     static const int kMaxInsertDepth = 64;
     // Blocks that insert others several times make a tree far larger than
-    // the file: the nodes that inserts make, and the points they copy, are
-    // at most kPerEntity times the entities (blocks included) and the
-    // points the file holds, and never more than the ceilings; at least the
-    // floors, which drawings made by hand or by a program stay far below.
-    static const int64_t kPerEntity = 64;
-    static const int64_t kNodesFloor = 10000;
-    static const int64_t kPointsFloor = 1000000;
-    static const int64_t kMaxInsertNodes = int64_t(1) << 20;
-    static const int64_t kMaxCopiedPoints = int64_t(1) << 24;
-    // Within those counts a tree of inserts can still take gigabytes: what
-    // inserts make may also take at most kMaxInsertBytes of memory, reckoned
-    // at what a node, a mesh and a point of a mesh take in the scene (as
-    // measured, rounded up).
+    // the file: what inserts make may take at most kMaxInsertBytes of
+    // memory, reckoned at what a node, a mesh and a point of a mesh take in
+    // the scene (as measured in a scene made of inserts, rounded up).
     static const int64_t kMaxInsertBytes = int64_t(256) << 20;
     static const int64_t kNodeBytes = 5 * 1024;
     static const int64_t kMeshBytes = 3 * 1024;
@@ -103,8 +98,6 @@ private:
     // its mesh is made; faces are stored as corner count, colour, corners.
     struct Group;
 
-    // kPerEntity times held, between floor and ceiling.
-    static int64_t InsertBound(int64_t held, int64_t floor, int64_t ceiling);
     bool CheckInserts();
     // Fills mWarnings from the section and the blocks CheckInserts reached,
     // each block once however often it is inserted.
@@ -117,9 +110,9 @@ private:
     // "the INSERT on line 9 of the block "B" (its BLOCK on line 3)", for
     // the reason of a refusal.
     std::string InsertNamed(const VDxfEntity& insert, size_t block) const;
-    // The points, nodes, meshes and levels one insert of a block makes, inserted at
-    // depth (1 for an insert of the ENTITIES section); false (error set)
-    // for a cycle or nesting past the limit.
+    // The points, nodes, meshes and levels one copy of a block makes,
+    // inserted at depth (1 for an insert of the ENTITIES section); false
+    // (error set) for a cycle or nesting past the limit.
     bool MeasureBlock(size_t block, int depth, long line);
 
     // The scene points of a 3DFACE's distinct corners in order and their
@@ -158,8 +151,10 @@ private:
     bool BuildByLayer(VQmtNode& parent);
     bool BuildByEntity(VQmtNode& parent);
     // A node of a list of entities (a block or the ENTITIES section).
+    // With an insert, the copy in the column and row given of its grid.
     bool BuildBlock(VQmtNode& parent, const char* name, const VDxfEntities& entities, const VDxfEntity* insert,
-                    const double* base, bool flattenInserts, int blockColor);
+                    const double* base, bool flattenInserts, int blockColor, int column = 0, int row = 0);
+    // Every copy of an insert's grid, each a node.
     bool BuildInsert(VQmtNode& parent, const VDxfEntity& insert, int blockColor);
     VQmtNode* CreateNode(const char* name, bool rename);
 
@@ -172,9 +167,6 @@ private:
     bool mRefused = false;
     std::vector<std::string> mWarnings;
     LeftOut mSectionPolyfaceFaces;
-    // The bounds of what inserts may make in this file.
-    int64_t mMaxNodes = kNodesFloor;
-    int64_t mMaxPoints = kPointsFloor;
     // Lower-cased layer names to their colour.
     std::unordered_map<std::string, int> mLayerColors;
     // The material of each colour number, made on first use.

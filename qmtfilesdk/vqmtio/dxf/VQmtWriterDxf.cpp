@@ -11,6 +11,7 @@
 #include "scene/geometry/VQmtLayerElementMaterial.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/processing/VQmtSceneRenamer.h"
 #include "scene/shading/VQmtSurfaceLambert.h"
@@ -20,6 +21,7 @@
 #include "vqmtio/dxf/VDxfColorTable.h"
 
 #include <algorithm>
+#include <charconv>
 #include <unordered_set>
 
 namespace {
@@ -120,32 +122,26 @@ bool VQmtWriterDxf::PreprocessScene(VQmtScene& scene)
 {
     mNames = ObjectNameSnapshot();
     mNames.KeepScene(scene);
-    // This DXF version holds single-byte text: each character beyond ASCII
-    // of a name becomes one "_", never a part of one, and the changed node
-    // names (the layer names) are counted for one warning.
-    std::unordered_set<const VQmtNode*> changed;
-    VQmtNode* first = nullptr;
-    std::string firstName;
+    // This DXF version holds single-byte text of letters, digits and "_":
+    // each other character of a name becomes one "_" (one for a character
+    // beyond ASCII, never a part of one). The node names the renamer
+    // changes are kept as given, so that the write can count the layers
+    // whose names it changed.
+    mGivenNames.clear();
     VQmtSceneRenamer renamer(&scene);
     renamer.SetTextRule(VQmtRenamingStrategy::eReplaceCharacters);
     renamer.SetRenameObserver([&](VQmtObject& object) {
-        VQmtNode* node = dynamic_cast<VQmtNode*>(&object);
-        const std::string name = object.GetName() != nullptr ? object.GetName() : "";
-        const bool beyondAscii = BeyondAscii(name);
-        if (node != nullptr && beyondAscii && changed.insert(node).second && first == nullptr) {
-            first = node;
-            firstName = name;
-        }
+        if (VQmtNode* node = dynamic_cast<VQmtNode*>(&object))
+            mGivenNames.emplace(node, object.GetName() != nullptr ? object.GetName() : "");
     });
     renamer.RenameFor(VQmtSceneRenamer::eToQmtOldFormats);
-    if (first != nullptr)
-        WarnChangedNames(static_cast<long>(changed.size()), firstName, LayerName(first), "DXF");
     return true;
 }
 
 bool VQmtWriterDxf::PostprocessScene(VQmtScene&)
 {
     mTriangulated.Clear();
+    mGivenNames.clear();
     mNames.Restore();
     mNames = ObjectNameSnapshot();
     return true;
@@ -174,9 +170,14 @@ void VQmtWriterDxf::FixedPair(const char* code, double value)
             mFirstNonFinite = value;
         value = std::isnan(value) ? 0.0 : std::copysign(static_cast<double>(FLT_MAX), value);
     }
+    // The shortest text that reads back as the same double: a face
+    // narrower than a fixed number of decimals keeps its corners apart.
+    // Zero is written without a sign, so that equal points give equal text.
+    char text[32];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof(text), value == 0.0 ? 0.0 : value);
     mFile.Text(code);
     mFile.Write("\n", 1);
-    mFile.Fixed(value);
+    mFile.Write(text, static_cast<size_t>(result.ptr - text));
     mFile.Write("\n", 1);
 }
 
@@ -248,8 +249,13 @@ bool VQmtWriterDxf::Write(VQmtDocument* document, VQmtStreamOptions* options)
 
     VQmtNode* root = scene->GetRootNode();
     const int children = root != nullptr ? root->GetChildCount() : 0;
-    const int descendants = root != nullptr ? root->GetChildCount(true) : 0;
+    // Every node below the root, counted by a walk that needs no stack per
+    // level.
+    long long descendants = 0;
+    for (int i = 0; i < children; ++i)
+        VQmtNodeWalk::PreOrder(root->GetChild(i), [&](VQmtNode*) { ++descendants; });
     mLayers = 0;
+    mChangedNames = 0;
     mWorkTotal = 0.0;
     mWorkDone = 0.0;
     mNonFinite = 0;
@@ -260,7 +266,7 @@ bool VQmtWriterDxf::Write(VQmtDocument* document, VQmtStreamOptions* options)
             Pair(line[0], line[1]);
         IntegerPair(" 70", descendants);
         for (int i = 0; i < children; ++i)
-            WriteLayerTable(root->GetChild(i), true);
+            WriteLayerTable(root->GetChild(i));
         Pair("  0", "ENDTAB");
     }
     // A file without a layer holds no entity: nothing of the scene.
@@ -277,9 +283,11 @@ bool VQmtWriterDxf::Write(VQmtDocument* document, VQmtStreamOptions* options)
     Pair("  0", "SECTION");
     Pair("  2", "ENTITIES");
     for (int i = 0; i < children; ++i)
-        WritePolyfaceMesh(root->GetChild(i), true);
+        WritePolyfaceMesh(root->GetChild(i));
     Pair("  0", "ENDSEC");
     Pair("  0", "EOF");
+    // The layer names that are not the nodes' names, once for the write.
+    WarnChangedNames(mChangedNames, mFirstChangedName, mFirstChangedLayer, "DXF");
     if (mNonFinite > 0) {
         const std::string first = std::isnan(mFirstNonFinite) ? "NaN" : mFirstNonFinite > 0.0 ? "+infinity" : "-infinity";
         AddWarning((std::to_string(mNonFinite) + (mNonFinite == 1 ? " coordinate is" : " coordinates are") +
@@ -305,37 +313,43 @@ bool VQmtWriterDxf::Write(VQmtDocument* document, VQmtStreamOptions* options)
     return written;
 }
 
-void VQmtWriterDxf::WriteLayerTable(VQmtNode* node, bool recursive)
+void VQmtWriterDxf::WriteLayerTable(VQmtNode* top)
 {
-    if (node == nullptr)
+    if (top == nullptr)
         return;
-    mTriangulated.Make(node, mTriangulate);
-    if (VQmtMesh* mesh = mTriangulated.MeshOf(node)) {
+    // The node and those below it, parents first, in child order.
+    VQmtNodeWalk::PreOrder(top, [this](VQmtNode* node) {
+        mTriangulated.Make(node, mTriangulate);
+        VQmtMesh* mesh = mTriangulated.MeshOf(node);
+        if (mesh == nullptr)
+            return;
         ++mLayers;
         mWorkTotal += static_cast<double>(mesh->GetControlPointsCount()) + mesh->GetPolygonCount();
+        const std::string layer = LayerName(node);
+        const auto given = mGivenNames.find(node);
+        const std::string name =
+            given != mGivenNames.end() ? given->second : (node->GetName() != nullptr ? node->GetName() : "");
+        if (layer != name && mChangedNames++ == 0) {
+            mFirstChangedName = name;
+            mFirstChangedLayer = layer;
+        }
         Pair("  0", "LAYER");
-        Pair("  2", LayerName(node).c_str());
+        Pair("  2", layer.c_str());
         Pair(" 70", "   0");
         const int color = GetNodeColor(node);
         IntegerPair(" 62", node->GetVisibility() ? color : -color);
         Pair("  6", "CONTINUOUS");
-    }
-    if (!recursive)
-        return;
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        WriteLayerTable(node->GetChild(i), true);
+    });
 }
 
-void VQmtWriterDxf::WritePolyfaceMesh(VQmtNode* node, bool recursive)
+void VQmtWriterDxf::WritePolyfaceMesh(VQmtNode* top)
 {
-    if (node == nullptr)
+    if (top == nullptr)
         return;
-    if (VQmtMesh* mesh = mTriangulated.MeshOf(node))
-        WriteMesh(node, mesh);
-    if (!recursive)
-        return;
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        WritePolyfaceMesh(node->GetChild(i), true);
+    VQmtNodeWalk::PreOrder(top, [this](VQmtNode* node) {
+        if (VQmtMesh* mesh = mTriangulated.MeshOf(node))
+            WriteMesh(node, mesh);
+    });
 }
 
 void VQmtWriterDxf::WriteMesh(VQmtNode* node, VQmtMesh* mesh)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/math/VQmtXMatrix.h"
@@ -58,8 +59,10 @@ private:
     void Pair(const char* code, const char* value);
     void IntegerPair(const char* code, long long value);
     void FixedPair(const char* code, double value);
-    void WriteLayerTable(VQmtNode* node, bool recursive);
-    void WritePolyfaceMesh(VQmtNode* node, bool recursive);
+    // The LAYER entries and the POLYLINEs of a node and of every node below
+    // it, depth first in child order.
+    void WriteLayerTable(VQmtNode* top);
+    void WritePolyfaceMesh(VQmtNode* top);
     void WriteMesh(VQmtNode* node, VQmtMesh* mesh);
 
     VObjOutputFile mFile;
@@ -72,6 +75,12 @@ private:
     // the progress of the write.
     double mWorkTotal = 0.0;
     double mWorkDone = 0.0;
+    // The node names the renamer changed, as the scene gave them; the
+    // layers written under another name than their node's, and the first.
+    std::unordered_map<const VQmtNode*, std::string> mGivenNames;
+    long mChangedNames = 0;
+    std::string mFirstChangedName;
+    std::string mFirstChangedLayer;
     // The coordinates that are not finite, written as finite ones (readers
     // refuse "inf" and "nan"), and the first of them.
     long mNonFinite = 0;

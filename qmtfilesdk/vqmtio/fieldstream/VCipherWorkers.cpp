@@ -2,17 +2,44 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
+#include <system_error>
 
 #if defined(__linux__)
 #include <sched.h>
 #endif
 
+namespace {
+
+std::atomic<VCipherWorkers::StartThread> sStartThread{nullptr};
+
+} // namespace
+
+std::thread VCipherWorkers::StartStdThread(void (*work)(VCipherWorkers*), VCipherWorkers* workers)
+{
+    return std::thread(work, workers);
+}
+
+VCipherWorkers::StartThread VCipherWorkers::SetStartThread(StartThread start)
+{
+    return sStartThread.exchange(start);
+}
+
 VCipherWorkers::VCipherWorkers(int helpers) : mPieces(0), mNextPiece(0), mUnfinished(0), mStop(false)
 {
     const int count = std::max(0, std::min(helpers, kMaxThreads - 1));
-    mThreads.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        mThreads.emplace_back(&VCipherWorkers::Work, this);
+    StartThread start = sStartThread.load();
+    if (start == nullptr)
+        start = &VCipherWorkers::StartStdThread;
+    // The helpers only speed the cipher up: one that cannot start (its stack
+    // not mapped, its state not allocated) leaves the work to those that did.
+    try {
+        mThreads.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            mThreads.push_back(start(&VCipherWorkers::WorkOn, this));
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 VCipherWorkers::~VCipherWorkers()

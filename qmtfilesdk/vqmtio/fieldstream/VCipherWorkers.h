@@ -14,7 +14,10 @@
 // wrote is visible to the caller, and no piece runs between two jobs. The
 // threads start in the constructor, wait on a condition variable between
 // jobs and are joined by the destructor (after the job in hand is done);
-// none is ever detached.
+// none is ever detached. A thread that cannot be started (no memory for its
+// stack or its state, or the system's thread limit reached) is done without:
+// the pieces then run on the threads that did start, at worst all on the
+// caller.
 //
 // Meant for work that splits into independent pieces of some tens of
 // microseconds each (a window of cipher blocks), handed over job after job.
@@ -30,7 +33,12 @@ public:
     // How long a thread out of work looks for more before it sleeps.
     static constexpr int kSpinMicroseconds = 100;
 
-    // Starts `helpers` threads (0: every piece runs on the caller).
+    // Starts a helper thread running `work`: std::thread, unless a test put
+    // in another. Throws as std::thread does when the thread cannot start.
+    using StartThread = std::thread (*)(void (*work)(VCipherWorkers*), VCipherWorkers* workers);
+
+    // Starts up to `helpers` threads (0: every piece runs on the caller);
+    // Helpers() tells how many did.
     explicit VCipherWorkers(int helpers);
     ~VCipherWorkers();
     VCipherWorkers(const VCipherWorkers&) = delete;
@@ -42,6 +50,11 @@ public:
     static int HelpersForThisMachine();
 
     int Helpers() const { return static_cast<int>(mThreads.size()); }
+
+    // Puts in how the helpers of the objects made from now on start, and
+    // gives back the one it replaces; null puts std::thread back. Lets a
+    // test refuse threads as a process at its memory or thread limit does.
+    static StartThread SetStartThread(StartThread start);
 
     // Calls piece(i) once for every i in [0, pieces), on the helpers and the
     // calling thread together, and returns when all calls have returned.
@@ -57,6 +70,8 @@ public:
 
 private:
     void Work();
+    static void WorkOn(VCipherWorkers* workers) { workers->Work(); }
+    static std::thread StartStdThread(void (*work)(VCipherWorkers*), VCipherWorkers* workers);
     // Takes and runs pieces of the current job until none is left.
     void RunPieces(std::unique_lock<std::mutex>& lock);
     // Yields until done() holds or kSpinMicroseconds have passed.

@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -22,7 +23,7 @@ struct VEncryptedFileCipher
 VEncryptedFile::VEncryptedFile(const unsigned char* key, int baseOffset, VChainedFile* next, EMode mode, bool ownsNext)
     : VChainedFile(baseOffset, next, mode, ownsNext), mLastOperation(eOpNone), mLogicalPosition(baseOffset),
       mLastBlock(-1), mWindowFirst(-1), mDirtyFirst(0), mDirtyEnd(0), mSpareFirst(-1), mPlain(nullptr), mSpare(nullptr),
-      mCipherText(nullptr), mCipher(nullptr), mCipheredBytes(0), mLostWrite(false)
+      mCipherText(nullptr), mCipher(nullptr), mCipheredBytes(0), mLostWrite(false), mNoHelpers(false)
 {
     // A construction that fails part-way gives back the buffers it made: the
     // destructor does not run for it.
@@ -103,8 +104,15 @@ bool VEncryptedFile::Cipher(bool encipher, const unsigned char* in, unsigned cha
     const twofish_ctx* context = &mCipher->mContext;
     const CipherLibrary* library = mCipher->mLibrary;
     const bool worthSplitting = bytes >= kSplitBytes;
-    if (worthSplitting && !mWorkers && mCipheredBytes >= kHelpersAfterBytes)
-        mWorkers.reset(new VCipherWorkers(VCipherWorkers::HelpersForThisMachine()));
+    if (worthSplitting && !mWorkers && !mNoHelpers && mCipheredBytes >= kHelpersAfterBytes) {
+        // Without the memory for the helpers the cipher runs here, as it
+        // does on a single processor; it is not tried again for this file.
+        try {
+            mWorkers.reset(new VCipherWorkers(VCipherWorkers::HelpersForThisMachine()));
+        } catch (const std::bad_alloc&) {
+            mNoHelpers = true;
+        }
+    }
     mCipheredBytes += bytes;
     // The context is only read by the cipher, so the pieces share it.
     auto run = [context, library, encipher, in, out](unsigned long from, unsigned long length) {
@@ -121,18 +129,24 @@ bool VEncryptedFile::Cipher(bool encipher, const unsigned char* in, unsigned cha
     // Whole blocks per piece, the last piece taking what is left.
     const unsigned long blocks = bytes / kBlockSize;
     const unsigned long share = (blocks + static_cast<unsigned long>(pieces) - 1) / static_cast<unsigned long>(pieces);
-    auto piece = [run, share, bytes](int index) {
-        const unsigned long from = share * static_cast<unsigned long>(index) * kBlockSize;
-        if (from < bytes)
-            run(from, std::min(share * kBlockSize, bytes - from));
-    };
+    std::function<void(int)> piece;
+    try {
+        piece = [run, share, bytes](int index) {
+            const unsigned long from = share * static_cast<unsigned long>(index) * kBlockSize;
+            if (from < bytes)
+                run(from, std::min(share * kBlockSize, bytes - from));
+        };
+    } catch (const std::bad_alloc&) {
+        run(0, bytes);
+        return false;
+    }
     // In the background the helpers take the pieces while the caller goes
     // on; it takes those left when it needs the result.
     if (inBackground) {
-        mWorkers->Start(pieces, piece);
+        mWorkers->Start(pieces, std::move(piece));
         return true;
     }
-    mWorkers->Run(pieces, piece);
+    mWorkers->Run(pieces, std::move(piece));
     return false;
 }
 

@@ -173,5 +173,7 @@ private:
     // A window left behind was not wholly taken by the storage; the next
     // Flush reports it.
     bool mLostWrite;
+    // The helpers could not be made: the cipher runs on the caller.
+    bool mNoHelpers;
     std::unique_ptr<VCipherWorkers> mWorkers;
 };

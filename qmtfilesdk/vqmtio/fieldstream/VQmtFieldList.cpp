@@ -291,6 +291,7 @@ VQmtFieldList::~VQmtFieldList()
     delete mChild;
     delete mSpareChild;
     delete mHeldChild;
+    DropShared();
     for (VQmtField* field : mFields)
         delete field;
     mFields.clear();
@@ -315,6 +316,7 @@ bool VQmtFieldList::Parse()
     // A block kept as parsed was read inside the one read before.
     if (mSpareChild && mSpareChild->mParsedWhole)
         mSpareChild->Recycle();
+    DropShared();
     const bool parsed = mBinary ? BinaryParse() : AsciiParse();
     if (mRecycled)
         DropEmptyFields();
@@ -550,6 +552,21 @@ VQmtFieldList* VQmtFieldList::CreateChildFieldList(int position)
         mChild = child;
         return child;
     }
+    for (size_t i = 0; i < mSharedChildren.size(); ++i) {
+        VQmtFieldList* kept = mSharedChildren[i];
+        if (kept->mStartPosition != position)
+            continue;
+        // A shared block read before another: its records as parsed. The
+        // list of the block read last stays the spare, or is kept.
+        mSharedChildren.erase(mSharedChildren.begin() + static_cast<std::ptrdiff_t>(i));
+        if (child && !KeepShared(child))
+            mSpareChild = child;
+        kept->mParsedAlready = true;
+        mChild = kept;
+        return kept;
+    }
+    if (child && KeepShared(child))
+        child = nullptr;
     if (child) {
         if (child->mParsedWhole)
             child->Recycle();
@@ -641,7 +658,8 @@ void VQmtFieldList::DeleteChildFieldList()
         mChild = nullptr;
         return;
     }
-    delete mSpareChild;
+    if (!mSpareChild || !KeepShared(mSpareChild))
+        delete mSpareChild;
     mSpareChild = mChild;
     mChild = nullptr;
     // An ASCII block read whole stays as parsed until a block elsewhere is
@@ -652,6 +670,30 @@ void VQmtFieldList::DeleteChildFieldList()
         mSpareChild->Recycle();
 }
 
+bool VQmtFieldList::KeepShared(VQmtFieldList* child)
+{
+    if (!child->mShared || !child->mParsedWhole)
+        return false;
+    if (mSharedChildren.size() >= kSharedKept) {
+        delete mSharedChildren.front();
+        mSharedChildren.erase(mSharedChildren.begin());
+    }
+    try {
+        mSharedChildren.push_back(child);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    child->ResetPosition();
+    return true;
+}
+
+void VQmtFieldList::DropShared()
+{
+    for (VQmtFieldList* kept : mSharedChildren)
+        delete kept;
+    mSharedChildren.clear();
+}
+
 void VQmtFieldList::Recycle()
 {
     // What this list held belongs to the block it read.
@@ -660,6 +702,8 @@ void VQmtFieldList::Recycle()
     mHeldChild = nullptr;
     mParsedAlready = false;
     mParsedWhole = false;
+    mShared = false;
+    DropShared();
     DeleteChildFieldList();
     // A block kept as parsed was read inside this one, whose records (and
     // so the room left to a nested block's) change.

@@ -89,9 +89,16 @@ public:
 
     // A list for the nested block at `position`. The list made for the
     // block before is used again (cleared), with the memory it holds; an
-    // ASCII block named again right after it was read whole is that list
-    // as parsed (Parse answers at once).
+    // ASCII block named again right after it was read whole, or a shared
+    // one kept (see MarkShared), is that list as parsed (Parse answers at
+    // once).
     VQmtFieldList* CreateChildFieldList(int position);
+    // ASCII: this list's block is named by more than one record. Once read
+    // whole it is kept as parsed beside the blocks read after it (at most
+    // kSharedKept of them per level), so that records naming a few shared
+    // blocks in turn parse each once.
+    void MarkShared() { mShared = true; }
+    static constexpr size_t kSharedKept = 64;
     // Ends the child list: it is cleared and kept for the next block, or,
     // held, kept as parsed for the next child list made at its position.
     void DeleteChildFieldList();
@@ -285,6 +292,15 @@ private:
     bool mHoldChild = false;
     // Set on a held list made a child again: its records are those parsed.
     bool mParsedAlready = false;
+    // See MarkShared: the mark, and the shared child lists read whole and
+    // kept as parsed, the one kept first in front.
+    bool mShared = false;
+    std::vector<VQmtFieldList*> mSharedChildren;
+    // Keeps a child list that ended among the shared ones when it is shared
+    // and read whole (true), else leaves it to the caller (false).
+    bool KeepShared(VQmtFieldList* child);
+    // Deletes the shared child lists kept.
+    void DropShared();
     // ASCII: the records are those of the whole block at mStartPosition, as
     // the last Parse read them without error (the file's text at a position
     // is the same block whichever record names it).

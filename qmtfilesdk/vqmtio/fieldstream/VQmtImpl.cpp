@@ -1318,6 +1318,8 @@ bool VQmt::VQmtImpl::FieldReadBlockBegin()
 bool VQmt::VQmtImpl::CountSharedBlock(VQmtFieldList& block, long namer)
 {
     const auto first = mBlockNamers.emplace(block.GetStartPosition(), namer);
+    if (first.first->second != namer)
+        block.MarkShared();
     mInShared = mInShared || first.first->second != namer;
     return !mInShared || CountSharedWork(1, block);
 }

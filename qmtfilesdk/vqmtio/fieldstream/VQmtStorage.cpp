@@ -310,8 +310,14 @@ bool VQmt::CommitTemporaryFile()
         d.mReplacement.Discard();
         return false;
     }
+    // A device or FIFO takes the content only at the commit: what fails
+    // there is the write.
+    const bool stream = d.mReplacement.IsStream();
     if (!d.mReplacement.Commit()) {
-        const std::string text = "Unable to create file " + d.mReplacement.GetTarget() + ": " + d.mReplacement.GetReason();
+        const std::string text =
+            stream ? "Unable to write " + VFileReplacement::NameForUser(d.mReplacement.GetTarget()) + ": " +
+                         d.mReplacement.GetReason()
+                   : "Unable to create file " + d.mReplacement.GetTarget() + ": " + d.mReplacement.GetReason();
         d.SetError(eFileNotCreated, text.c_str());
         return false;
     }

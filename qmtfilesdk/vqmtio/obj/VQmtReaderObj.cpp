@@ -8,6 +8,8 @@
 #include "vqmtio/obj/VObjParser.h"
 #include "vqmtio/obj/VObjSceneBuilder.h"
 
+#include <string>
+
 VQmtReaderObj::VQmtReaderObj(VQmtSdkManager& manager) : VQmtTextFileReader(manager) {}
 
 VQmtStreamOptions* VQmtReaderObj::GetReadOptions(bool)
@@ -41,6 +43,12 @@ bool VQmtReaderObj::Read(VQmtDocument* document, VQmtStreamOptions* options)
     const bool parsed = parser.Parse(mFile);
     for (const std::string& opened : parser.GetOpenedFiles())
         RecordOpenedFile(opened);
+    // Cut, grown or written since it was opened: what was read is no scene
+    // the file held at any one time, whatever the parser made of it.
+    if (mOpenStamp.Changed(fileno(mFile))) {
+        mError.SetLastError(eFileCorrupted, (std::string("File is corrupted: ") + VFileStamp::kChangedWhileRead).c_str());
+        return false;
+    }
     Notify(parser.GetMessages());
     // A file that brings nothing is refused: an empty import must not
     // pass for a successful one.

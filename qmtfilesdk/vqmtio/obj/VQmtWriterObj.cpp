@@ -25,6 +25,7 @@
 #include "scene/geometry/VQmtLayerElementUV.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/processing/VQmtSceneRenamer.h"
 #include "scene/shading/VQmtMaterialConverter.h"
@@ -243,6 +244,7 @@ bool VQmtWriterObj::PreprocessScene(VQmtScene& scene)
     WarnInvalidUtf8Names("OBJ");
     VQmtMaterialConverter converter(mManager, nullptr);
     converter.AssignTexturesToLayerElements(scene);
+    WarnUncarriedTextures(scene, 1, "OBJ");
     return true;
 }
 
@@ -400,9 +402,13 @@ bool VQmtWriterObj::CheckMaterials(VQmtNode* node) const
     return mesh->GMC(0, node) > 0 || mesh->GTC(0, ObjWriterElement::eDiffuseTextures) > 0;
 }
 
-void VQmtWriterObj::InitNodes(VQmtNode* node)
+// The walks below go parents first, in child order, keeping their path on
+// the heap: the scene decides how deep the hierarchy is.
+void VQmtWriterObj::InitNodes(VQmtNode* root)
 {
-    if (IsGeometryNode(node)) {
+    VQmtNodeWalk::PreOrder(root, [this](VQmtNode* node) {
+        if (!IsGeometryNode(node))
+            return;
         mTriangulated.Make(node, mTriangulate);
         if (VQmtMesh* mesh = MeshOf(node)) {
             mSceneHasMeshes = true;
@@ -410,23 +416,19 @@ void VQmtWriterObj::InitNodes(VQmtNode* node)
         }
         if (CheckMaterials(node))
             mSceneHasMaterials = true;
-    }
-    for (int i = 0; i < node->GetChildCount(); ++i) {
-        if (VQmtNode* child = node->GetChild(i))
-            InitNodes(child);
-    }
+    });
 }
 
-void VQmtWriterObj::WriteNode(VQmtNode* node, bool recursive)
+void VQmtWriterObj::WriteNode(VQmtNode* root, bool recursive)
 {
-    if (VQmtMesh* mesh = MeshOf(node))
-        WriteMesh(node, mesh);
-    if (!recursive)
-        return;
-    for (int i = 0; i < node->GetChildCount(); ++i) {
-        if (VQmtNode* child = node->GetChild(i))
-            WriteNode(child, true);
-    }
+    auto write = [this](VQmtNode* node) {
+        if (VQmtMesh* mesh = MeshOf(node))
+            WriteMesh(node, mesh);
+    };
+    if (recursive)
+        VQmtNodeWalk::PreOrder(root, write);
+    else
+        write(root);
 }
 
 void VQmtWriterObj::WritePoint(const char* keyword, const VQmtVector4& value, int components)

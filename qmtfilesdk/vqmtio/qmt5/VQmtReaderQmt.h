@@ -116,7 +116,7 @@ public:
     bool UpdateImportOptions(VQmtStreamOptions* options);
 
     // 2 encrypted, 1 binary, 0 ASCII.
-    int GetImportMode() const;
+    int GetImportMode() const override;
     // The render resolution of the file header; false (outputs untouched)
     // when the header gave none with a mode and both sizes.
     bool GetDefaultRenderResolution(VString& camera, VString& mode, double& width, double& height) const;
@@ -260,6 +260,9 @@ public:
     // The model form's "RendererSetting" and "Settings" with the producer
     // cameras; a producer camera named twice keeps the first (entry 6306).
     void ReadGlobalCameraAndTimeSettings(VQmtScene& scene);
+    // The time settings through the record readers, with the warning of a
+    // frame rate no take runs at given as this reader's.
+    void ReadTimeSettingsOf(VQmtScene& scene);
 
     // ---- Deformers and poses (VQmtReaderQmtDeformers.cpp) ------------------------------------
     bool ReadVQmtSkin(VQmtSkin& skin);

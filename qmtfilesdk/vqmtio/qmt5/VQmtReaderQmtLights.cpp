@@ -133,12 +133,20 @@ bool VQmtReaderQmt::ReadGlobalSettings(VQmtScene& scene)
         mRecords->ReadAmbientColor(scene);
         mRecords->ReadFogOption(scene);
         mRecords->ReadShadowPlane(scene);
-        mRecords->ReadTimeSettings(scene);
+        ReadTimeSettingsOf(scene);
         mRecords->ReadCameraSettings(scene);
         mStream->FieldReadBlockEnd();
     }
     mStream->FieldReadEnd();
     return true;
+}
+
+void VQmtReaderQmt::ReadTimeSettingsOf(VQmtScene& scene)
+{
+    std::string warning;
+    mRecords->ReadTimeSettings(scene, &warning);
+    if (!warning.empty())
+        VQmtReader::Warn(warning);
 }
 
 void VQmtReaderQmt::ReadGlobalCameraAndTimeSettings(VQmtScene& scene)
@@ -147,7 +155,7 @@ void VQmtReaderQmt::ReadGlobalCameraAndTimeSettings(VQmtScene& scene)
     if (cameras != nullptr)
         cameras->RestoreDefaultSettings();
     // The time defaults, then the time records of "Settings".
-    mRecords->ReadTimeSettings(scene);
+    ReadTimeSettingsOf(scene);
     mRecords->ReadCameraSettings(scene);
     if (cameras == nullptr || !mStream->FieldReadBegin("Settings", 0))
         return;

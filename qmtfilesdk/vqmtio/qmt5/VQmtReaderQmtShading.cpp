@@ -444,9 +444,11 @@ void VQmtReaderQmt::RemoveDuplicateMaterials(VQmtScene& scene)
                 }
                 continue;
             }
-            direct.Clear();
-            for (VQmtSurfaceMaterial* material : unique)
-                direct.Add(material);
+            // Items are set in place: the array mirrors the node's list, so
+            // an array emptied would fill again with it on the next write.
+            direct.SetCount(static_cast<int>(unique.size()));
+            for (size_t i = 0; i < unique.size() && static_cast<int>(i) < direct.GetCount(); ++i)
+                direct.SetAt(static_cast<int>(i), unique[i]);
             VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
             for (int i = 0; i < indices.GetCount(); ++i) {
                 const int index = indices.GetAt(i);

@@ -22,6 +22,7 @@
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/processing/VQmtSceneRenamer.h"
 #include "scene/shading/VQmtBindingOperator.h"
@@ -189,26 +190,28 @@ bool VQmtWriterQmt::PostprocessScene(VQmtScene&)
     return mExportVersion == kVersion5;
 }
 
-void VQmtWriterQmt::ConvertShapeNames(VQmtNode* node, bool toVersion5)
+void VQmtWriterQmt::ConvertShapeNames(VQmtNode* root, bool toVersion5)
 {
-    if (node == nullptr)
-        return;
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        ConvertShapeNames(node->GetChild(i), toVersion5);
-    VQmtGeometry* geometry = node->GetGeometry();
-    if (geometry == nullptr)
-        return;
-    if (toVersion5)
-        geometry->ClearTemporaryShapeNames();
-    for (int i = 0; i < node->GetTakeNodeCount(); ++i) {
-        const char* take = node->GetTakeNodeName(i);
+    // Each node after the nodes below it, on a walk that keeps its path on
+    // the heap: the scene decides how deep the hierarchy is.
+    auto convert = [toVersion5](VQmtNode* node) {
+        VQmtGeometry* geometry = node->GetGeometry();
+        if (geometry == nullptr)
+            return;
         if (toVersion5)
-            geometry->ConvertShapeNamesToV5Format(take != nullptr ? take : "");
-        else
-            geometry->RevertShapeNamesToV6Format(take != nullptr ? take : "");
-    }
-    if (!toVersion5)
-        geometry->ClearTemporaryShapeNames();
+            geometry->ClearTemporaryShapeNames();
+        for (int i = 0; i < node->GetTakeNodeCount(); ++i) {
+            const char* take = node->GetTakeNodeName(i);
+            if (toVersion5)
+                geometry->ConvertShapeNamesToV5Format(take != nullptr ? take : "");
+            else
+                geometry->RevertShapeNamesToV6Format(take != nullptr ? take : "");
+        }
+        if (!toVersion5)
+            geometry->ClearTemporaryShapeNames();
+    };
+    VQmtNodeWalk::DepthFirst(
+        root, [](VQmtNode*) { return true; }, convert);
 }
 
 // ---- Options and messages --------------------------------------------------------------------

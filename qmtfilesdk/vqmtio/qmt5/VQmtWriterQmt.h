@@ -195,7 +195,7 @@ private:
     void Warn(const std::string& text);
     // Warnings for what the scene holds that version 5 cannot.
     void WarnAboutContent(VQmtScene& scene);
-    void ConvertShapeNames(VQmtNode* node, bool toVersion5);
+    void ConvertShapeNames(VQmtNode* root, bool toVersion5);
     // Comment lines of ASCII files: the title, a rule and an empty line.
     void Comments(const char* title);
 

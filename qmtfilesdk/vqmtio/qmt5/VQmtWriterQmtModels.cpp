@@ -20,6 +20,7 @@
 #include "scene/geometry/VQmtNurb.h"
 #include "scene/geometry/VQmtPatch.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "vqmtio/VQmtExporter.h"
 #include "vqmtio/fieldstream/VQmt.h"
@@ -144,20 +145,20 @@ void RemoveTypeIdentifierFromName(VString& name)
 
 // ---- The walk --------------------------------------------------------------------------------
 
-bool VQmtWriterQmt::WriteNode(VQmtNode* node)
+bool VQmtWriterQmt::WriteNode(VQmtNode* root)
 {
-    if (mExporter != nullptr) {
-        const double fraction = mModelTotal > 0 ? mModelCount * 100.0 / mModelTotal : 0.0;
-        mExporter->ProgressUpdate(nullptr, nullptr, nullptr, static_cast<float>(fraction));
-    }
-    ++mModelCount;
-    for (int count = node->GetChildCount(), i = 0; i < count; ++i) {
-        VQmtNode* child = node->GetChild(i);
-        if (child == nullptr)
-            continue;
-        WriteVQmtNode(*child);
-        WriteNode(child);
-    }
+    // The nodes below root, parents first, each followed by the nodes below
+    // it, on a walk that keeps its path on the heap: the scene decides how
+    // deep the hierarchy is.
+    VQmtNodeWalk::PreOrder(root, [this, root](VQmtNode* node) {
+        if (node != root)
+            WriteVQmtNode(*node);
+        if (mExporter != nullptr) {
+            const double fraction = mModelTotal > 0 ? mModelCount * 100.0 / mModelTotal : 0.0;
+            mExporter->ProgressUpdate(nullptr, nullptr, nullptr, static_cast<float>(fraction));
+        }
+        ++mModelCount;
+    });
     return true;
 }
 

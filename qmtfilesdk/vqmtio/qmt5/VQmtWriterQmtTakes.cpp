@@ -143,8 +143,9 @@ bool VQmtWriterQmt::WriteAnimation(VQmtScene& scene)
         mStream->FieldWriteC("FileName", (fileName + ".tak").c_str());
 
         // A take without spans of its own gets the span of its own
-        // animation; one without any animation, 0 to one second.
-        if (IsEmpty(info->mLocalTimeSpan) || IsEmpty(info->mReferenceTimeSpan)) {
+        // animation; one without any animation, 0 to one second. Spans a
+        // file gave hold, [0, 0] (a one-frame take at time 0) too.
+        if (!info->mSpansGiven && (IsEmpty(info->mLocalTimeSpan) || IsEmpty(info->mReferenceTimeSpan))) {
             scene.SetCurrentTake(const_cast<char*>(name.Buffer()));
             VTime start(LLONG_MAX);
             VTime stop(LLONG_MIN + 1);

@@ -73,9 +73,11 @@ void TakesWriterWidenWithHierarchy(VQmtNode* node, const char* take, VTime& star
         TakesWriterWidenWithHierarchy(node->GetChild(i), take, start, stop);
 }
 
-bool TakesWriterIsZero(const VTimeSpan& span)
+// A span not set: [0, 0] that no file gave (a one-frame take at time 0
+// that a file gave is [0, 0] too).
+bool TakesWriterIsZero(const VTimeSpan& span, const VQmtTakeInfo& info)
 {
-    return span.GetStart().Get() == 0 && span.GetStop().Get() == 0;
+    return !info.mSpansGiven && span.GetStart().Get() == 0 && span.GetStop().Get() == 0;
 }
 
 // The take's file name: the name with ".tak", blanks and tabs made "_".
@@ -225,7 +227,7 @@ bool TakesSectionWriter::Write(VQmtDocument* document, std::vector<VQmtTakeInfo>
         VTime start(VTime::kPlusInfinity);
         VTime stop(VTime::kMinusInfinity);
         if (scene != nullptr &&
-            (TakesWriterIsZero(info.mLocalTimeSpan) || TakesWriterIsZero(info.mReferenceTimeSpan))) {
+            (TakesWriterIsZero(info.mLocalTimeSpan, info) || TakesWriterIsZero(info.mReferenceTimeSpan, info))) {
             if (switcherNode != nullptr)
                 TakesWriterWidenWithTake(switcherNode, name, start, stop);
             TakesWriterWidenWithHierarchy(scene->GetRootNode(), name, start, stop);
@@ -235,9 +237,9 @@ bool TakesSectionWriter::Write(VQmtDocument* document, std::vector<VQmtTakeInfo>
             stop = VTime(kTakesWriterOneSecond);
         }
         const VTimeSpan running(start, stop);
-        if (TakesWriterIsZero(info.mLocalTimeSpan))
+        if (TakesWriterIsZero(info.mLocalTimeSpan, info))
             info.mLocalTimeSpan = running;
-        if (TakesWriterIsZero(info.mReferenceTimeSpan))
+        if (TakesWriterIsZero(info.mReferenceTimeSpan, info))
             info.mReferenceTimeSpan = running;
         file->FieldWriteBegin("LocalTime");
         file->FieldWriteTS(info.mLocalTimeSpan);

@@ -137,7 +137,7 @@ public:
     bool Read(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream);
 
     // 2 encrypted, 1 binary, 0 ASCII.
-    int GetImportMode() const;
+    int GetImportMode() const override;
     bool GetDefaultRenderResolution(VString& camera, VString& mode, double& width, double& height) const;
     bool ReadDescriptionSection(VQmtDocument* document, VString& name);
     bool ReadDefinitionSectionForStats();
@@ -338,8 +338,10 @@ public:
     void ReadAmbientColor(VQmtScene& scene);
     void ReadFogOption(VQmtScene& scene);
     void ReadShadowPlane(VQmtScene& scene);
-    // Whether the file holds the time settings.
-    bool ReadTimeSettings(VQmtScene& scene);
+    // Whether the file holds the time settings. A rate no take can run at
+    // is a warning: given to warning when the caller takes it, else this
+    // reader's own.
+    bool ReadTimeSettings(VQmtScene& scene, std::string* warning = nullptr);
     void ReadCameraSettings(VQmtScene& scene);
     // ---- Takes -----------------------------------------------------------------------------
     // The options' take descriptions and "CURRENT TAKE NAME" from the

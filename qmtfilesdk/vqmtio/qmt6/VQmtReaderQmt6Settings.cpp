@@ -69,9 +69,13 @@ void VQmtReaderQmt6::ReadShadowPlane(VQmtScene& scene)
     Version5SettingsRecords::ReadShadowPlane(Stream(), scene);
 }
 
-bool VQmtReaderQmt6::ReadTimeSettings(VQmtScene& scene)
+bool VQmtReaderQmt6::ReadTimeSettings(VQmtScene& scene, std::string* warning)
 {
-    return Version5SettingsRecords::ReadTimeSettings(Stream(), scene);
+    std::string own;
+    const bool read = Version5SettingsRecords::ReadTimeSettings(Stream(), scene, warning != nullptr ? *warning : own);
+    if (!own.empty())
+        Warn(own);
+    return read;
 }
 
 void VQmtReaderQmt6::ReadCameraSettings(VQmtScene& scene)

@@ -44,6 +44,7 @@ void VQmtReaderQmt6::ReadTakeOptions(VQmtStreamOptionsQmtReader& options)
                     info->mDescription = stream->FieldReadC("Comments", "");
                     if (stream->FieldReadBegin("LocalTime")) {
                         info->mLocalTimeSpan = stream->FieldReadTS();
+                        info->mSpansGiven = true;
                         stream->FieldReadEnd();
                     }
                     if (stream->FieldReadBegin("ReferenceTime")) {

@@ -247,8 +247,9 @@ void Version5SettingsRecords::ReadShadowPlane(VQmt* stream, VQmtScene& scene)
     });
 }
 
-bool Version5SettingsRecords::ReadTimeSettings(VQmt* stream, VQmtScene& scene)
+bool Version5SettingsRecords::ReadTimeSettings(VQmt* stream, VQmtScene& scene, std::string& warning)
 {
+    warning.clear();
     VQmtGlobalTimeSettings* time = scene.GetGlobalTimeSettings();
     if (time == nullptr)
         return false;
@@ -261,10 +262,20 @@ bool Version5SettingsRecords::ReadTimeSettings(VQmt* stream, VQmtScene& scene)
         } else if (VTime_GetTimeModeFromFrameRate(rate) != VTime::eModeCustom) {
             time->SetTimeMode(VTime_GetTimeModeFromFrameRate(rate));
         } else {
-            // A rate of no row of the table is the scene's own; text that
-            // is no rate leaves the process-wide custom rate.
-            time->SetTimeMode(VTime::eModeCustom);
-            time->SetFrameRate(std::atof(rate));
+            // A rate of no row of the table is the scene's own, read in
+            // full; text that is no rate leaves the scene at its default.
+            char* end = nullptr;
+            const double value = std::strtod(rate, &end);
+            if (end != rate && *end == '\0' && VTime::IsFrameRate(value)) {
+                time->SetTimeMode(VTime::eModeCustom);
+                time->SetFrameRate(value);
+            } else {
+                warning = std::string("The scene's frame rate \"") + rate +
+                          "\" (FrameRate) is no rate a take can run at (a number above 0 and at most " +
+                          std::to_string(static_cast<long>(VTime::kMaxFrameRate)) +
+                          " frames a second): the scene runs at " + time->GetFrameRateName() +
+                          " frames a second; its keys keep their times.";
+            }
         }
         time->SetTimeProtocol(static_cast<VTime::ETimeProtocol>(
             stream->FieldReadI("TimeFormat", static_cast<int>(time->GetTimeProtocol()))));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "base/core/VString.h"
 #include "vqmtio/fieldstream/VQmt.h"
 
@@ -51,8 +53,11 @@ public:
     // Removes every shadow plane first.
     static void ReadShadowPlane(VQmt* stream, VQmtScene& scene);
     // Restores the time settings' defaults first; whether the file holds
-    // them (and with them the time line's span).
-    static bool ReadTimeSettings(VQmt* stream, VQmtScene& scene);
+    // them (and with them the time line's span). A rate that is no rate a
+    // take can run at (0, negative, not a number, beyond VTime's bound)
+    // leaves the scene at its default rate, and warning says so; the keys
+    // keep their times, which the file holds as ticks.
+    static bool ReadTimeSettings(VQmt* stream, VQmtScene& scene, std::string& warning);
     static void ReadCameraSettings(VQmt* stream, VQmtScene& scene);
     // The name without "Model::" when the rest names a producer camera or
     // the camera switcher; any other name as it is.

@@ -81,8 +81,11 @@ bool VQmtReaderQmt7::Read(VQmtDocument* document, VQmtStreamOptions* options)
         return false;
     }
     const bool read = Read(document, options, nullptr);
-    if (read)
+    if (read) {
         AddNonFiniteWarning(mImpl->GetNonFiniteNote());
+        if (!mImpl->GetRateWarning().empty())
+            Warn(mImpl->GetRateWarning());
+    }
     return read;
 }
 

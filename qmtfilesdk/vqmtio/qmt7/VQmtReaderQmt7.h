@@ -39,7 +39,7 @@ public:
     bool Read(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream);
 
     // 2 encrypted, 1 binary, 0 ASCII.
-    int GetImportMode() const;
+    int GetImportMode() const override;
     bool GetDefaultRenderResolution(VString& camera, VString& mode, double& width, double& height) const;
 
     VQmtReaderQmt7Impl& GetImpl() { return *mImpl; }

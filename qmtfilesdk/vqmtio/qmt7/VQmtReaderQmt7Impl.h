@@ -102,6 +102,9 @@ public:
     // The infinities and NaNs the open file's text spelled and the read
     // kept, for a warning; empty when none.
     std::string GetNonFiniteNote() const;
+    // Why the scene's frame rate was not read (empty when it was, or when
+    // the file has none).
+    const std::string& GetRateWarning() const { return mRateWarning; }
 
     // The header information a version-7 file gives: the stream's own,
     // and the document information its header extension holds, read while
@@ -433,4 +436,5 @@ private:
     // Set when a character pose's scene nested too deep or was damaged: the
     // read fails with the reason.
     bool mPoseSceneFailed = false;
+    std::string mRateWarning;
 };

@@ -53,13 +53,14 @@ void VQmtReaderQmt7Impl::ReorderCameraSwitcherIndices(VQmtScene& scene)
 
 bool VQmtReaderQmt7Impl::ReadGlobalSettings(VQmtScene& scene)
 {
+    mRateWarning.clear();
     VQmt* stream = Stream();
     if (stream == nullptr || !GetOptionBool("GLOBAL SETTINGS", false))
         return true;
     stream->FieldReadResetPosition();
     Version5SettingsRecords::InBlock(stream, "Version5", [&] {
         Version5SettingsRecords::ReadGlobalLightSettings(stream, scene);
-        Version5SettingsRecords::ReadTimeSettings(stream, scene);
+        Version5SettingsRecords::ReadTimeSettings(stream, scene, mRateWarning);
         Version5SettingsRecords::ReadCameraSettings(stream, scene);
     });
     stream->FieldReadResetPosition();

@@ -52,6 +52,7 @@ void Qmt7ReadTakeTimes(VQmt& stream, VQmtTakeInfo& info)
     info.mDescription = comments != nullptr ? comments : "";
     if (stream.FieldReadBegin("LocalTime")) {
         info.mLocalTimeSpan = stream.FieldReadTS();
+        info.mSpansGiven = true;
         stream.FieldReadEnd();
     }
     if (stream.FieldReadBegin("ReferenceTime")) {

@@ -234,6 +234,46 @@ TEST_F(HFnMeshLookTest, ConnectedShadersPerPolygon)
     EXPECT_FALSE(mesh.getConnectedShaders(1, shaders, indices));
 }
 
+// The groups come in the scene's order (the older first, so that a newer
+// group wins the faces both name), whatever order the mesh joined them in;
+// a member naming the transform above the shape names the shape too.
+TEST_F(HFnMeshLookTest, ConnectedShadersComeInTheScenesOrder)
+{
+    HDagPath path;
+    ASSERT_TRUE(HDagPath::getAPathTo(mesh.object(), path));
+    HDagPath above;
+    ASSERT_TRUE(HDagPath::getAPathTo(transform, above));
+    HFnSet set;
+    HSelectionList transformOnly;
+    transformOnly.add(above);
+    HObject oldest = set.create(transformOnly, HFnSet::kRenderableOnly);
+    HObject early = set.create(HSelectionList(), HFnSet::kRenderableOnly);
+    HSelectionList whole;
+    whole.add(path);
+    HObject late = set.create(whole, HFnSet::kRenderableOnly);
+    ASSERT_FALSE(oldest.isNull());
+    ASSERT_FALSE(early.isNull());
+    ASSERT_FALSE(late.isNull());
+    // The older group takes two faces after the newer one took the mesh.
+    HFnSingleIndexedComponent faces;
+    HObject two = faces.create(HFn::kMeshPolygonComponent);
+    faces.addElement(2);
+    faces.addElement(4);
+    HFnSet fnEarly(early);
+    ASSERT_TRUE(fnEarly.addMember(path, two));
+
+    HObjectArray shaders;
+    HIntArray indices;
+    ASSERT_TRUE(mesh.getConnectedShaders(0, shaders, indices));
+    ASSERT_EQ(3u, shaders.length());
+    EXPECT_TRUE(shaders[0] == oldest);
+    EXPECT_TRUE(shaders[1] == early);
+    EXPECT_TRUE(shaders[2] == late);
+    ASSERT_EQ(6u, indices.length());
+    for (unsigned f = 0; f < 6; ++f)
+        EXPECT_EQ(2, indices[f]) << "face " << f;
+}
+
 TEST_F(HFnMeshLookTest, PolygonWalkOverAllAndSomePolygons)
 {
     HItMeshPolygon all(mesh.object());

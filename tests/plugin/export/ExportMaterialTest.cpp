@@ -15,6 +15,7 @@
 #include "testapi/HoxaTestHost.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -84,6 +85,42 @@ TEST_F(GeometryExportTest, ShaderKindsGiveTheirMaterialsAndOthersGreyLambert)
         EXPECT_EQ(again, at) << c.type;
         EXPECT_EQ(holder->GetMaterialCount(), 1) << c.type;
     }
+}
+
+// Each node asking for a material of a name the scene has gets that one:
+// made once for the first node, found for the others, and one already in
+// the scene before the first request is found too.
+TEST_F(GeometryExportTest, EachNodeFindsTheScenesMaterialOfTheName)
+{
+    ASSERT_TRUE(Run("createNode lambert -n look"));
+    ASSERT_TRUE(Run("createNode phong -n other"));
+    VQmtSurfaceLambert* before = VQmtSurfaceLambert::Create(Exporter().mScene, "before");
+    const struct
+    {
+        const char* name;
+        const char* shader;
+    } requests[] = {{"look", "look"}, {"other", "other"}, {"look", "look"},
+                    {"before", "look"}, {"look", "look"}, {"other", "other"}};
+    VQmtSurfaceMaterial* first[3] = {nullptr, nullptr, before};
+    for (size_t r = 0; r < sizeof(requests) / sizeof(requests[0]); ++r) {
+        SCOPED_TRACE(std::to_string(r) + " " + requests[r].name);
+        QmtHoxaNode* holder = mManager->CreateQmtHoxaNode(("holder" + std::to_string(r)).c_str(), nullptr);
+        Exporter().mScene->GetRootNode()->AddChild(holder);
+        VQmtMesh* mesh = VQmtMesh::Create(Exporter().mScene, "");
+        holder->SetNodeAttribute(mesh);
+        const int at =
+            Exporter().DefineMaterial(VString(requests[r].name), HoxaTestHost::node(requests[r].shader), mesh, holder);
+        ASSERT_GE(at, 0);
+        VQmtSurfaceMaterial* material = holder->GetMaterial(at);
+        ASSERT_NE(material, nullptr);
+        EXPECT_STREQ(material->GetName(), requests[r].name);
+        const std::string name = requests[r].name;
+        VQmtSurfaceMaterial*& kept = first[name == "look" ? 0 : name == "other" ? 1 : 2];
+        if (kept == nullptr)
+            kept = material;
+        EXPECT_EQ(material, kept);
+    }
+    EXPECT_EQ(Exporter().mScene->GetMaterialCount(), 3);
 }
 
 TEST_F(GeometryExportTest, TexturedChannelsReplaceTheirColoursOnly)

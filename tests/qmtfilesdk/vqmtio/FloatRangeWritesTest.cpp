@@ -105,7 +105,7 @@ TEST_F(FloatRangeWrites, ValuesAFormatCannotHoldAreWrittenAsItsLargestWithAWarni
         const char* extension;
         double y;
         const char* warning; // empty: none
-        double largest;      // what the file reads back
+        double largest;      // what the file reads back (-1: no mesh)
     } cases[] = {
         {"Collada DAE (*.dae)", "dae", 1e39, "beyond the single precision of Collada numbers (the first is 1e+39)", FLT_MAX},
         {"Collada DAE (*.dae)", "dae", -1e39, "(the first is -1e+39): written as the largest single-precision number "
@@ -116,9 +116,15 @@ TEST_F(FloatRangeWrites, ValuesAFormatCannotHoldAreWrittenAsItsLargestWithAWarni
         {"Meshwright 3DS (*.3ds)", "3ds", 1e39, "beyond the single precision of 3DS numbers (the first is +infinity, "
                                                 "what a value past 3.4e38 becomes)",
          FLT_MAX},
-        // The mesh's pivot, the mean of its points, is no number then.
-        {"Meshwright 3DS (*.3ds)", "3ds", -infinity, "values are beyond the single precision of 3DS numbers", FLT_MAX},
-        {"Meshwright 3DS (*.3ds)", "3ds", std::nan(""), "(the first is NaN", 1.0},
+        // A point that is not finite would be written elsewhere (NaN as 0,
+        // an infinity turns the others NaN as the point is placed): its
+        // triangle is left out, the mesh with it.
+        {"Meshwright 3DS (*.3ds)", "3ds", -infinity,
+         "1 triangle has a corner at a point that is not a finite number (the first in the mesh of \"triangle\"), "
+         "which no 3DS number holds: it is left out.",
+         -1.0},
+        {"Meshwright 3DS (*.3ds)", "3ds", std::nan(""), "1 triangle has a corner at a point that is not a finite number",
+         -1.0},
         {"Meshwright 3DS (*.3ds)", "3ds", 3e38, "", 3e38},
         {"Draftel DXF (*.dxf)", "dxf", infinity, "1 coordinate is not finite (the first is +infinity)", FLT_MAX},
         {"Draftel DXF (*.dxf)", "dxf", std::nan(""), "(the first is NaN): written as the largest", 1.0},
@@ -148,6 +154,6 @@ TEST_F(FloatRangeWrites, ValuesAFormatCannotHoldAreWrittenAsItsLargestWithAWarni
         }
         std::string error;
         const double largest = LargestReadBack(path, error);
-        EXPECT_NEAR(largest, c.largest, c.largest * 1e-6) << error;
+        EXPECT_NEAR(largest, c.largest, std::fabs(c.largest) * 1e-6) << error;
     }
 }

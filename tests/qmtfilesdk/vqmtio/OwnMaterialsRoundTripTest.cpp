@@ -13,6 +13,7 @@
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementMaterial.h"
 #include "scene/geometry/VQmtLayerElementTexture.h"
+#include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
@@ -36,6 +37,12 @@ const char* const kQmtForms[] = {
     "QMT 7.0 binary (*.qmt)", "QMT 7.0 ascii (*.qmt)", "QMT 7.0 encrypted (*.qmt)",
 };
 
+// Every QMT form: version 6 (the default), 5 and 7.
+const char* const kEveryQmtForm[] = {
+    "QMT binary (*.qmt)",     "QMT ascii (*.qmt)",     "QMT encrypted (*.qmt)",     "QMT 5.0 binary (*.qmt)",
+    "QMT 5.0 ascii (*.qmt)",  "QMT 7.0 binary (*.qmt)", "QMT 7.0 ascii (*.qmt)", "QMT 7.0 encrypted (*.qmt)",
+};
+
 // The inputs, in own_materials/ beside this test (they name the texture
 // tex.png beside them) and the 3DS box of the 3DS seeds.
 const std::string kFixtures = std::string(QMT_TEST_DATA_DIR) + "/";
@@ -55,6 +62,97 @@ const MaterialInput kMaterialInputs[] = {
     {"3ds", "box.3ds", nullptr},
 };
 
+// Each node's name with the names of the materials it binds, in order.
+std::map<std::string, std::vector<std::string>> Bindings(VQmtScene& scene)
+{
+    std::map<std::string, std::vector<std::string>> bindings;
+    for (int n = 0; n < scene.GetNodeCount(); ++n) {
+        VQmtNode* node = scene.GetNode(n);
+        std::vector<std::string>& names = bindings[node->GetName()];
+        for (int m = 0; m < node->GetMaterialCount(); ++m)
+            names.push_back(node->GetMaterial(m) != nullptr ? node->GetMaterial(m)->GetName() : "<null>");
+    }
+    return bindings;
+}
+
+// The items of the nodes' material elements that are none of the node's
+// materials (a material destroyed while an element still named it), or
+// that name one of them a second time (the writers take the element's
+// list as the node's).
+int ForeignMaterialItems(VQmtScene& scene)
+{
+    int foreign = 0;
+    for (int n = 0; n < scene.GetNodeCount(); ++n) {
+        VQmtNode* node = scene.GetNode(n);
+        VQmtGeometry* geometry = node->GetGeometry();
+        std::set<const VQmtSurfaceMaterial*> own;
+        for (int m = 0; m < node->GetMaterialCount(); ++m)
+            own.insert(node->GetMaterial(m));
+        for (int l = 0; geometry != nullptr && l < geometry->GetLayerCount(); ++l) {
+            VQmtLayer* layer = geometry->GetLayer(l);
+            VQmtLayerElementMaterial* element = layer != nullptr ? layer->GetMaterials() : nullptr;
+            std::set<const VQmtSurfaceMaterial*> met;
+            for (int i = 0; element != nullptr && i < element->GetDirectArray().GetCount(); ++i) {
+                const VQmtSurfaceMaterial* item = element->GetDirectArray().GetAt(i);
+                foreign += own.count(item) == 0 || !met.insert(item).second ? 1 : 0;
+            }
+        }
+    }
+    return foreign;
+}
+
+std::string MaterialList(VQmtScene& scene)
+{
+    std::string list;
+    for (int i = 0; i < scene.GetMaterialCount(); ++i)
+        list += std::string(list.empty() ? "" : ", ") + scene.GetMaterial(i)->GetName();
+    return list;
+}
+
+// What each polygon of a mesh node shows: its material's name and the file
+// of its diffuse texture (on the material's channel, else in the layer's
+// diffuse texture element); one line a node, the nodes' lines sorted, so
+// that nodes renamed on the way compare by what they show.
+std::multiset<std::string> PolygonLooks(VQmtScene& scene)
+{
+    std::multiset<std::string> looks;
+    for (int n = 0; n < scene.GetNodeCount(); ++n) {
+        VQmtNode* node = scene.GetNode(n);
+        VQmtMesh* mesh = dynamic_cast<VQmtMesh*>(node->GetGeometry());
+        VQmtLayer* layer = mesh != nullptr ? mesh->GetLayer(0) : nullptr;
+        if (layer == nullptr)
+            continue;
+        VQmtLayerElementMaterial* materials = layer->GetMaterials();
+        VQmtLayerElementTexture* textures = layer->GetTextures(VQmtLayerElement::eDiffuseTextures);
+        auto indexAt = [](VQmtLayerElement& element, VQmtLayerElementArrayTemplate<int>& indices, int p) {
+            if (indices.GetCount() == 0)
+                return -1;
+            return element.GetMappingMode() == VQmtLayerElement::eAllSame ? indices.GetAt(0)
+                   : p < indices.GetCount()                                 ? indices.GetAt(p)
+                                                                            : -1;
+        };
+        std::string line;
+        for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
+            const int m = materials != nullptr ? indexAt(*materials, materials->GetIndexArray(), p) : -1;
+            VQmtSurfaceMaterial* material = m >= 0 && m < node->GetMaterialCount() ? node->GetMaterial(m) : nullptr;
+            VQmtTexture* texture = nullptr;
+            if (material != nullptr) {
+                VQmtProperty diffuse = material->FindProperty("DiffuseColor", true);
+                if (diffuse.IsValid())
+                    texture = dynamic_cast<VQmtTexture*>(diffuse.GetSrcObject(VQmtTexture::ClassId, 0));
+            }
+            const int t = texture == nullptr && textures != nullptr ? indexAt(*textures, textures->GetIndexArray(), p) : -1;
+            if (t >= 0 && t < textures->GetDirectArray().GetCount())
+                texture = textures->GetDirectArray().GetAt(t);
+            const char* file = texture != nullptr ? texture->GetFileName() : nullptr;
+            line += std::string(line.empty() ? "" : " | ") + (material != nullptr ? material->GetName() : "<none>") +
+                    (file != nullptr && *file != '\0' ? std::string(" on ") + file : std::string());
+        }
+        looks.insert(line);
+    }
+    return looks;
+}
+
 class OwnMaterialsRoundTrip : public ::testing::Test
 {
 protected:
@@ -63,7 +161,8 @@ protected:
         manager = VQmtSdkManager::Create();
         for (const char* name : {"own_materials/red.obj", "own_materials/red.mtl", "own_materials/blinn.dae",
                                  "own_materials/pair.obj", "own_materials/pair.dae", "own_materials/uv.obj",
-                                 "own_materials/uv.dae", "own_materials/shared.3ds", "3ds/seeds/box.3ds"}) {
+                                 "own_materials/uv.dae", "own_materials/shared.3ds", "own_materials/mixed.obj",
+                                 "own_materials/mixed.mtl", "own_materials/mixed.dae", "3ds/seeds/box.3ds"}) {
             const std::string path = name;
             WriteAll(folder.File(path.substr(path.rfind('/') + 1)), qmttest::ReadAll(kFixtures + path));
         }
@@ -93,6 +192,28 @@ protected:
             original->Destroy();
         EXPECT_TRUE(written);
         return written ? Import(path) : nullptr;
+    }
+
+    // The scene read from the file holds that many materials, and so does
+    // the scene read back from every QMT form, with no material element
+    // naming one that is not its node's, and with the same signature.
+    template <class Signature>
+    void ExpectEveryFormKeeps(const char* file, int materials, Signature signature)
+    {
+        VQmtScene* original = Import(folder.File(file));
+        ASSERT_NE(original, nullptr) << file;
+        EXPECT_EQ(original->GetMaterialCount(), materials) << file << ": " << MaterialList(*original);
+        const auto kept = signature(*original);
+        original->Destroy();
+        for (const char* form : kEveryQmtForm) {
+            SCOPED_TRACE(std::string(file) + " through " + form);
+            VQmtScene* back = ThroughQmt(folder.File(file), folder.File("back.qmt"), form);
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->GetMaterialCount(), materials) << MaterialList(*back);
+            EXPECT_EQ(signature(*back), kept);
+            EXPECT_EQ(ForeignMaterialItems(*back), 0);
+            back->Destroy();
+        }
     }
 
     // Every material name, each once; fails the test on a name met twice.
@@ -180,49 +301,6 @@ TEST_F(OwnMaterialsRoundTrip, EveryQmtFormKeepsTheFilesMaterialsOnceWithTheirTex
     }
 }
 
-namespace {
-// Each node's name with the names of the materials it binds, in order.
-std::map<std::string, std::vector<std::string>> Bindings(VQmtScene& scene)
-{
-    std::map<std::string, std::vector<std::string>> bindings;
-    for (int n = 0; n < scene.GetNodeCount(); ++n) {
-        VQmtNode* node = scene.GetNode(n);
-        std::vector<std::string>& names = bindings[node->GetName()];
-        for (int m = 0; m < node->GetMaterialCount(); ++m)
-            names.push_back(node->GetMaterial(m) != nullptr ? node->GetMaterial(m)->GetName() : "<null>");
-    }
-    return bindings;
-}
-
-// The items of the nodes' material elements that are none of the node's
-// materials (a material destroyed while an element still named it).
-int ForeignMaterialItems(VQmtScene& scene)
-{
-    int foreign = 0;
-    for (int n = 0; n < scene.GetNodeCount(); ++n) {
-        VQmtNode* node = scene.GetNode(n);
-        VQmtGeometry* geometry = node->GetGeometry();
-        std::set<const VQmtSurfaceMaterial*> own;
-        for (int m = 0; m < node->GetMaterialCount(); ++m)
-            own.insert(node->GetMaterial(m));
-        for (int l = 0; geometry != nullptr && l < geometry->GetLayerCount(); ++l) {
-            VQmtLayer* layer = geometry->GetLayer(l);
-            VQmtLayerElementMaterial* element = layer != nullptr ? layer->GetMaterials() : nullptr;
-            for (int i = 0; element != nullptr && i < element->GetDirectArray().GetCount(); ++i)
-                foreign += own.count(element->GetDirectArray().GetAt(i)) == 0 ? 1 : 0;
-        }
-    }
-    return foreign;
-}
-
-std::string MaterialList(VQmtScene& scene)
-{
-    std::string list;
-    for (int i = 0; i < scene.GetMaterialCount(); ++i)
-        list += std::string(list.empty() ? "" : ", ") + scene.GetMaterial(i)->GetName();
-    return list;
-}
-} // namespace
 
 // Every QMT form reads back with the materials the scene held, as many and
 // bound by the same nodes: a mesh with texture coordinates and no material
@@ -236,10 +314,6 @@ TEST_F(OwnMaterialsRoundTrip, EveryQmtFormKeepsTheMaterialsByCountAndBinding)
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(Export(scene, folder.File("uv.3ds"), "Meshwright 3DS (*.3ds)"));
     scene->Destroy();
-    const char* const forms[] = {
-        "QMT binary (*.qmt)",     "QMT ascii (*.qmt)",     "QMT encrypted (*.qmt)",     "QMT 5.0 binary (*.qmt)",
-        "QMT 5.0 ascii (*.qmt)",  "QMT 7.0 binary (*.qmt)", "QMT 7.0 ascii (*.qmt)", "QMT 7.0 encrypted (*.qmt)",
-    };
     struct Input
     {
         const char* file;
@@ -248,20 +322,32 @@ TEST_F(OwnMaterialsRoundTrip, EveryQmtFormKeepsTheMaterialsByCountAndBinding)
     const Input inputs[] = {
         {"pair.obj", 1}, {"pair.dae", 1}, {"shared.3ds", 1}, {"uv.obj", 0}, {"uv.dae", 0}, {"uv.3ds", 0},
     };
+    for (const Input& input : inputs)
+        ExpectEveryFormKeeps(input.file, input.materials, Bindings);
+}
+
+// A material shown textured on some polygons and plain on others, by
+// nodes of their own or by nodes that instance one node, reads back from
+// every QMT form as the scene held it: as many materials, each polygon
+// with its material and texture.
+TEST_F(OwnMaterialsRoundTrip, EveryQmtFormKeepsMaterialsShownTexturedAndPlainByInstancedNodes)
+{
+    struct Input
+    {
+        const char* file;
+        int materials;
+        int meshes;
+    };
+    // mixed.obj: node a shows t (textured) and p, node b p alone;
+    // mixed.dae: two nodes instance one node showing tex (textured) and
+    // plain, a third shows plain alone; pair.dae: two nodes show one mesh of
+    // one textured material.
+    const Input inputs[] = {{"mixed.obj", 2, 2}, {"mixed.dae", 2, 3}, {"pair.dae", 1, 2}};
     for (const Input& input : inputs) {
-        VQmtScene* original = Import(folder.File(input.file));
-        ASSERT_NE(original, nullptr) << input.file;
-        EXPECT_EQ(original->GetMaterialCount(), input.materials) << input.file << ": " << MaterialList(*original);
-        const auto bindings = Bindings(*original);
-        original->Destroy();
-        for (const char* form : forms) {
-            SCOPED_TRACE(std::string(input.file) + " through " + form);
-            VQmtScene* back = ThroughQmt(folder.File(input.file), folder.File("back.qmt"), form);
-            ASSERT_NE(back, nullptr);
-            EXPECT_EQ(back->GetMaterialCount(), input.materials) << MaterialList(*back);
-            EXPECT_EQ(Bindings(*back), bindings);
-            EXPECT_EQ(ForeignMaterialItems(*back), 0);
-            back->Destroy();
-        }
+        ExpectEveryFormKeeps(input.file, input.materials, [&input](VQmtScene& scene) {
+            const std::multiset<std::string> looks = PolygonLooks(scene);
+            EXPECT_EQ(looks.size(), static_cast<size_t>(input.meshes)) << input.file;
+            return looks;
+        });
     }
 }

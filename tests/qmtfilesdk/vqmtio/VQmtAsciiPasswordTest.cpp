@@ -1,6 +1,6 @@
 // An ASCII scene file carries no password: an export asked for one is
 // refused, with the reason, and leaves no file; an import given a password
-// for a file that has none says so.
+// for a file that has none (of any form) says so, and why.
 
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtNode.h"
@@ -107,34 +107,51 @@ TEST_F(AsciiPasswordTest, APasswordAskedOfAnAsciiFileIsRefusedAndNothingIsWritte
     EXPECT_TRUE(Export("QMT 7.0 binary (*.qmt)", folder + "/binary.qmt", "secret", reason)) << reason;
 }
 
-TEST_F(AsciiPasswordTest, APasswordGivenForAnAsciiFileIsSaidNotToBeUsed)
+TEST_F(AsciiPasswordTest, APasswordGivenForAFileWithoutOneIsSaidNotToBeUsed)
 {
     // The file is read (it is not protected, its content is in clear), but
-    // the read does not pass for a check of the password.
-    const std::string path = folder + "/ascii.qmt";
-    std::string reason;
-    ASSERT_TRUE(Export("QMT 7.0 ascii (*.qmt)", path, nullptr, reason)) << reason;
-    for (const char* password : {"", "wrong"}) {
-        SCOPED_TRACE(password);
-        VQmtImporter* importer = VQmtImporter::Create(manager, "");
-        int id = -1;
-        ASSERT_TRUE(manager->GetIOPluginRegistry()->DetectFileFormat(path.c_str(), id));
-        importer->SetFileFormat(id);
-        ASSERT_TRUE(importer->Initialize(path.c_str())) << importer->GetLastErrorString();
-        VQmtStreamOptions* options = importer->GetImportOptions(VQmtImporter::eParseFile);
-        ASSERT_NE(options, nullptr);
-        const VString text(password);
-        options->GetOption("PASSWORD").Set(&text, eQmtString);
-        VQmtScene* target = VQmtScene::Create(manager, "Target");
-        EXPECT_TRUE(importer->Import(target, options)) << importer->GetLastErrorString();
-        VString message;
-        importer->GetMessage(message);
-        const std::string said = static_cast<const char*>(message);
-        EXPECT_EQ(said.find("a password was given, but the file is not password protected") != std::string::npos,
-                  text.GetLen() > 0)
-            << said;
-        importer->ReleaseImportOptions(options);
-        target->Destroy();
-        importer->Destroy();
+    // the read does not pass for a check of the password; why the file has
+    // none is told by its form.
+    const struct
+    {
+        const char* form;
+        const char* why;
+    } forms[] = {
+        {"QMT 7.0 ascii (*.qmt)", "(an ASCII file carries no password)"},
+        {"QMT ascii (*.qmt)", "(an ASCII file carries no password)"},
+        {"QMT 5.0 ascii (*.qmt)", "(an ASCII file carries no password)"},
+        {"QMT 7.0 binary (*.qmt)", "(the binary file was written without one)"},
+        {"QMT binary (*.qmt)", "(the binary file was written without one)"},
+        {"QMT 5.0 binary (*.qmt)", "(the binary file was written without one)"},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.form);
+        const std::string path = folder + "/unprotected.qmt";
+        std::string reason;
+        ASSERT_TRUE(Export(form.form, path, nullptr, reason)) << reason;
+        for (const char* password : {"", "wrong"}) {
+            SCOPED_TRACE(password);
+            VQmtImporter* importer = VQmtImporter::Create(manager, "");
+            int id = -1;
+            ASSERT_TRUE(manager->GetIOPluginRegistry()->DetectFileFormat(path.c_str(), id));
+            importer->SetFileFormat(id);
+            ASSERT_TRUE(importer->Initialize(path.c_str())) << importer->GetLastErrorString();
+            VQmtStreamOptions* options = importer->GetImportOptions(VQmtImporter::eParseFile);
+            ASSERT_NE(options, nullptr);
+            const VString text(password);
+            options->GetOption("PASSWORD").Set(&text, eQmtString);
+            VQmtScene* target = VQmtScene::Create(manager, "Target");
+            EXPECT_TRUE(importer->Import(target, options)) << importer->GetLastErrorString();
+            VString message;
+            importer->GetMessage(message);
+            const std::string said = static_cast<const char*>(message);
+            const std::string expected = std::string("a password was given, but the file is not password protected ") +
+                                         form.why + ": it was read without one.";
+            EXPECT_EQ(said.find(expected) != std::string::npos, text.GetLen() > 0) << said;
+            importer->ReleaseImportOptions(options);
+            target->Destroy();
+            importer->Destroy();
+        }
+        std::remove(path.c_str());
     }
 }

@@ -3,6 +3,8 @@
 #include "object/VQmtTakeInfo.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "object/VQmtDocumentInfo.h"
+#include "scene/graph/VQmtGlobalTimeSettings.h"
+#include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptions3dsReader.h"
 #include "vqmtio/VQmtStreamOptions3dsWriter.h"
 #include "vqmtio/VQmtStreamOptionsColladaReader.h"
@@ -17,6 +19,7 @@
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 #include "vqmtio/motion/acclaim/VQmtAsfScene.h"
 
+#include <cmath>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -417,3 +420,74 @@ TEST_F(OptionsTest, FrameRatesFollowTheModeOrTheRate)
     writer->Destroy();
     collada->Destroy();
 }
+
+namespace {
+
+// The frames a motion writer is asked for: a rate no take runs at, a
+// negative count, or once the take is known more frames than it holds at
+// the rate, are refused with the value; a take of 1 s at 30 frames a
+// second holds 31 frames.
+TEST_F(OptionsTest, AMotionWriterRefusesFramesNoTakeHolds)
+{
+    VQmtScene* scene = VQmtScene::Create(manager, "scene");
+    scene->GetGlobalTimeSettings()->SetFrameRate(30.0);
+    char take[] = "Take 001";
+    scene->CreateTake(take);
+    scene->SetCurrentTake(take);
+    VQmtTakeInfo info;
+    info.mName = take;
+    info.mLocalTimeSpan = VTimeSpan(VTime(0), VTime(VTime::kTicksPerSecond));
+    info.mReferenceTimeSpan = info.mLocalTimeSpan;
+    scene->SetTakeInfo(info);
+    struct Case
+    {
+        double rate;
+        int count;
+        bool takeGiven;
+        const char* refusal; // "" when the frames are written
+    } cases[] = {
+        {30.0, 31, true, ""},
+        {30.0, 0, true, ""},
+        {60.0, 61, true, ""},
+        {30.0, 32, true,
+         "the frame count 32 (FRAME COUNT) is more frames than the take holds: 31 at 30 frames a second"},
+        {30.0, 2000000000, true,
+         "the frame count 2000000000 (FRAME COUNT) is more frames than the take holds: 31 at 30 frames a second"},
+        {30.0, 2000000000, false, ""},
+        {30.0, -1, false, "the frame count -1 (FRAME COUNT) is no number of frames"},
+        {-5.0, 31, true,
+         "the frame rate -5 (FRAME RATE) is no rate a take runs at: a rate is a number above 0 and at most 1000000 "
+         "frames a second"},
+        {0.0, 31, true,
+         "the frame rate 0 (FRAME RATE) is no rate a take runs at: a rate is a number above 0 and at most 1000000 "
+         "frames a second"},
+        {std::nan(""), 31, true,
+         "the frame rate nan (FRAME RATE) is no rate a take runs at: a rate is a number above 0 and at most 1000000 "
+         "frames a second"},
+        {1e9, 31, true,
+         "the frame rate 1e+09 (FRAME RATE) is no rate a take runs at: a rate is a number above 0 and at most "
+         "1000000 frames a second"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " " << c.count);
+        VQmtStreamOptionsMotionWriter* writer = VQmtStreamOptionsMotionWriter::Create(manager, "");
+        if (c.takeGiven) {
+            writer->SetFramesOf(*scene);
+            int frames = 0;
+            writer->GetOption("FRAME COUNT").Get(&frames, eQmtInteger);
+            EXPECT_EQ(31, frames);
+        }
+        writer->GetOption("FRAME RATE").Set(&c.rate, eQmtDouble);
+        writer->GetOption("FRAME COUNT").Set(&c.count, eQmtInteger);
+        EXPECT_EQ(c.refusal, writer->FramesRefusal());
+        // A copy knows the take.
+        VQmtStreamOptionsMotionWriter* copy = writer->TypedClone(nullptr, VQmtObject::eFullClone);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(c.refusal, copy->FramesRefusal());
+        copy->Destroy();
+        writer->Destroy();
+    }
+    scene->Destroy();
+}
+
+} // namespace

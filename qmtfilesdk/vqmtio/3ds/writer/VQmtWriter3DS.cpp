@@ -118,6 +118,7 @@ bool VQmtWriter3DS::PreprocessScene(VQmtScene& scene)
     // The mesh and material conversions find textures only in the layer
     // elements of the geometries; the caller's scene gets its own back.
     mTextureMove.Move(mManager, scene);
+    WarnUncarriedTextures(scene, 2, "3DS");
     return true;
 }
 
@@ -197,10 +198,19 @@ bool VQmtWriter3DS::ToolkitOk(const char* step)
     if (!FtkStop3ds())
         return true;
     const errentry3ds* errors = ReturnErrorList3ds();
-    std::string text = std::string("The 3DS file could not be written: ") + step + ": ";
-    text += errors != nullptr && errors[0].id != NO_FTK_ERRORS ? ErrCodeToString3ds(errors[0].id) : "toolkit error";
-    if (ErrDetail3ds()[0] != '\0')
-        text += std::string(" (") + ErrDetail3ds() + ")";
+    const bool first = errors != nullptr && errors[0].id != NO_FTK_ERRORS;
+    std::string text = "The 3DS file could not be written: ";
+    if (first && errors[0].id == ERR_WRITING_FILE && ErrDetail3ds()[0] != '\0') {
+        // The system's reason of a failed write (a full disk, say) is the
+        // whole reason: the file and what the system said.
+        text += ErrDetail3ds();
+    } else {
+        if (step != nullptr)
+            text += std::string(step) + ": ";
+        text += first ? ErrCodeToString3ds(errors[0].id) : "toolkit error";
+        if (ErrDetail3ds()[0] != '\0')
+            text += std::string(" (") + ErrDetail3ds() + ")";
+    }
     mError.SetLastError(eUnidentifiedError, text.c_str());
     return false;
 }
@@ -226,6 +236,8 @@ bool VQmtWriter3DS::Write(VQmtDocument* document, VQmtStreamOptions* options)
     VQmtPreparedScene prepared(*this, *scene);
     mScene = scene;
     mCopiedTextures.clear();
+    mNonFiniteFaces = 0;
+    mFirstNonFiniteNode.clear();
     mPendingTextures.clear();
     mMadeTextures.clear();
     // An error left by earlier toolkit work must not stop this write; the
@@ -290,7 +302,14 @@ bool VQmtWriter3DS::CleanupWrite(bool write)
     if (write) {
         TakeUnwritableFloats3ds();
         WriteDatabase3ds(mFile, mDatabase);
-        done = ToolkitOk("the file could not be written");
+        done = ToolkitOk(nullptr);
+        if (mNonFiniteFaces > 0)
+            AddWarning((std::to_string(mNonFiniteFaces) +
+                        (mNonFiniteFaces == 1 ? " triangle has a corner" : " triangles have corners") +
+                        " at a point that is not a finite number (the first in the mesh of \"" + mFirstNonFiniteNode +
+                        "\"), which no 3DS number holds: " + (mNonFiniteFaces == 1 ? "it is" : "they are") +
+                        " left out.")
+                           .c_str());
         const UnwritableFloats3ds unwritable = TakeUnwritableFloats3ds();
         if (unwritable.count > 0) {
             const std::string first = std::isnan(unwritable.first)
@@ -410,14 +429,14 @@ void VQmtWriter3DS::NameObjects(VQmtNode* root)
     mPutMaterials.clear();
     mMaterialRenaming.Clear();
     mMadeMaterialNames.clear();
-    // Names with text beyond ASCII that the 3DS limits change: counted
-    // for one warning, which names the first.
+    // Names that the 3DS limits change (cut to the length the format
+    // holds, a namespace dropped, numbered to stay apart, text beyond
+    // ASCII): counted for one warning, which names the first.
     long changed = 0;
     std::string first;
     std::string written;
     auto count = [&](const std::string& name, const std::string& renamed) {
-        const bool beyondAscii = BeyondAscii(name);
-        if (!beyondAscii || renamed == name)
+        if (renamed == name)
             return;
         if (changed++ == 0) {
             first = name;
@@ -435,7 +454,9 @@ void VQmtWriter3DS::NameObjects(VQmtNode* root)
             name = "Object";
         const std::string given = name;
         mNodeRenaming.Rename(name, 10);
-        count(given, name);
+        // The root node is no object of the file.
+        if (node != root)
+            count(given, name);
         mNodeNames[node] = name;
         for (int m = 0; m < node->GetMaterialCount(); ++m) {
             VQmtSurfaceMaterial* material = node->GetMaterial(m);

@@ -172,7 +172,10 @@ private:
     // without error; true when all that was asked succeeded.
     bool CleanupWrite(bool write);
     void ReleaseAll();
-    // False, with the error set, when the toolkit recorded an error.
+    // False, with the error set, when the toolkit recorded an error: the
+    // step that failed (none when it is the writing of the file itself)
+    // and the toolkit's reason, or the system's reason alone for a failed
+    // write.
     bool ToolkitOk(const char* step);
 
     // Meshes.
@@ -279,6 +282,10 @@ private:
     LayerTextureMove mTextureMove;
     // The names of the extra objects of the mesh being written.
     std::vector<std::string> mPartNames;
+    // The triangles left out because a corner's point is not finite (no
+    // 3DS number holds it), and the node of the first.
+    long mNonFiniteFaces = 0;
+    std::string mFirstNonFiniteNode;
     // Material names put during this write.
     std::set<std::string> mPutMaterials;
     // The strategy that named the scene's materials; the materials the

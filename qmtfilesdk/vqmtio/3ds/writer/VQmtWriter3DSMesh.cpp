@@ -365,10 +365,21 @@ bool VQmtWriter3DS::ExportMesh(VQmtNode* node, VQmtMesh* mesh, const VQmtVector4
         for (size_t k = 0; k + 2 < triangles.size(); k += 3) {
             FlatFace face;
             int pointOf[3];
+            bool finite = true;
             for (int j = 0; j < 3; ++j) {
                 const int c = triangles[k + size_t(j)];
                 pointOf[j] = g[static_cast<size_t>(c)];
                 face.v[j] = cornerVertices ? static_cast<uint32_t>(firstCorner + c) : static_cast<uint32_t>(pointOf[j]);
+                const VQmtVector4& at = placed[static_cast<size_t>(pointOf[j])];
+                finite = finite && std::isfinite(at[0]) && std::isfinite(at[1]) && std::isfinite(at[2]);
+            }
+            // A corner no 3DS number holds would be written somewhere else
+            // (NaN as 0, where another point may lie): the triangle is left
+            // out, and the write says so.
+            if (!finite) {
+                if (mNonFiniteFaces++ == 0)
+                    mFirstNonFiniteNode = node->GetName() != nullptr ? node->GetName() : "";
+                continue;
             }
             // A face whose normals all equal its own flat normal gets a
             // smoothing group of its own (the first fifteen), the others

@@ -1,4 +1,5 @@
 #include "vqmtio/motion/acclaim/VQmtAsfNode.h"
+#include "vqmtio/motion/common/VMotionSkeletonRoot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -384,8 +385,11 @@ void VQmtAsfNode::RemoveOwnEndSites()
         VQmtAsfNode* child = mChildren[static_cast<size_t>(i)];
         if (!child->mChildren.empty() || child->mLength != 0.0)
             continue;
+        // A leaf joint that is no end site by its name is a bone of its
+        // own: its name and rotation are kept, animated or not.
         if (child->mLinkedNode != nullptr &&
-            (IsAnimated(child->mLinkedNode->LclTranslation) || IsAnimated(child->mLinkedNode->LclRotation)))
+            (IsAnimated(child->mLinkedNode->LclTranslation) || IsAnimated(child->mLinkedNode->LclRotation) ||
+             !VMotionSkeletonRoot::HasEndSiteName(child->mLinkedNode)))
             continue;
         mChildren.erase(mChildren.begin() + i);
         delete child;
@@ -550,9 +554,9 @@ void VQmtAsfNode::GetVFCurvePointers(VQmtNode* node)
 void VQmtAsfNode::KeyProperty(VQmtNode* node, bool rotation, const char* takeName, VFCurve* curves[3])
 {
     VQmtTypedProperty<qmtVectorTemplate3<double>>& property = rotation ? node->LclRotation : node->LclTranslation;
-    // A triple that received fewer than two samples gives no curves: the
-    // node keeps its base value.
-    if (mSampleCount < 2)
+    // A triple without samples gives no curves: the node keeps its base
+    // value. One sample (a pose file) is a key of its own.
+    if (mSampleCount < 1)
         return;
     if (property.GetVFCurveNode(true, takeName) == nullptr)
         return;

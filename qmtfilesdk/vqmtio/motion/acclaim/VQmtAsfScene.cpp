@@ -268,7 +268,14 @@ bool VQmtAsfScene::QMTToASF(VQmtNode* node, bool translation, VQmtVector4 scale,
     delete mRoot;
     mRoot = nullptr;
     mRoot = CreateRoot(node);
-    RecursiveCreate(node, mRoot, translation, scale, useCurrentTake);
+    // Parents first without recursion (a skeleton may be a chain as deep as
+    // its file): each node with its bone and the scaling above it.
+    std::vector<PendingBone> pending(1, PendingBone{node, mRoot, scale});
+    while (!pending.empty()) {
+        const PendingBone next = pending.back();
+        pending.pop_back();
+        CreateBones(next.mNode, next.mBone, translation, next.mScale, useCurrentTake, pending);
+    }
     mRoot->RemoveEndSite();
     return true;
 }
@@ -286,8 +293,8 @@ VQmtAsfNode* VQmtAsfScene::CreateRoot(VQmtNode* node)
     return root.release();
 }
 
-void VQmtAsfScene::RecursiveCreate(VQmtNode* node, VQmtAsfNode* bone, bool translation, VQmtVector4 scale,
-                                   bool useCurrentTake)
+void VQmtAsfScene::CreateBones(VQmtNode* node, VQmtAsfNode* bone, bool translation, VQmtVector4 scale,
+                               bool useCurrentTake, std::vector<PendingBone>& pending)
 {
     // Only joints become bones: a mesh or camera riding on a joint does not.
     const std::vector<VQmtNode*> joints = VMotionSkeletonRoot::JointChildren(node);
@@ -298,6 +305,7 @@ void VQmtAsfScene::RecursiveCreate(VQmtNode* node, VQmtAsfNode* bone, bool trans
     std::vector<VQmtVector4> offsets;
     for (VQmtNode* joint : joints)
         offsets.push_back(ChildOffset(joint, useCurrentTake));
+    std::vector<PendingBone> below;
 
     // A bone points at its children; children that start at different
     // places each get a bone of their own without DOFs that places them.
@@ -380,8 +388,10 @@ void VQmtAsfScene::RecursiveCreate(VQmtNode* node, VQmtAsfNode* bone, bool trans
                 take(limits->mTranslationLimits, kTranslation);
             take(limits->mRotationLimits, kRotation);
         }
-        RecursiveCreate(child, x, translation, s, useCurrentTake);
+        below.push_back(PendingBone{child, x, s});
     }
+    // The children's bones are made in order, each before the next.
+    pending.insert(pending.end(), below.rbegin(), below.rend());
 }
 
 void VQmtAsfScene::SetupNode(VQmtAsfNode* bone, VQmtVector4 offset, VQmtVector4 rotation, VQmtVector4 scale)
@@ -415,19 +425,29 @@ bool VQmtAsfScene::MergeQMTToASF(VQmtNode* node)
     if (mRoot == nullptr || node == nullptr)
         return false;
     mRoot->GetVFCurvePointers(node);
-    return RecursiveMerge(node, mRoot, mRoot);
-}
-
-bool VQmtAsfScene::RecursiveMerge(VQmtNode* node, VQmtAsfNode* bone, VQmtAsfNode* anchor)
-{
-    for (VQmtAsfNode* x : bone->mChildren) {
-        VQmtNode* found = node->FindChild(x->mName, true);
-        if (found != nullptr) {
-            CopyAxes(x, anchor);
-            x->GetVFCurvePointers(found);
-            RecursiveMerge(found, x, x);
-        } else {
-            RecursiveMerge(node, x, anchor);
+    // Each bone's children are looked for below the node of the nearest
+    // bone above that has one (the anchor, whose axes they take), parents
+    // first without recursion.
+    struct Pending
+    {
+        VQmtNode* mNode;
+        VQmtAsfNode* mBone;
+        VQmtAsfNode* mAnchor;
+    };
+    std::vector<Pending> pending(1, Pending{node, mRoot, mRoot});
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        for (auto it = next.mBone->mChildren.rbegin(); it != next.mBone->mChildren.rend(); ++it) {
+            VQmtAsfNode* x = *it;
+            VQmtNode* found = next.mNode->FindChild(x->mName, true);
+            if (found != nullptr) {
+                CopyAxes(x, next.mAnchor);
+                x->GetVFCurvePointers(found);
+                pending.push_back(Pending{found, x, x});
+            } else {
+                pending.push_back(Pending{next.mNode, x, next.mAnchor});
+            }
         }
     }
     return true;

@@ -51,7 +51,17 @@ public:
     // Fills the empty skeleton from node and its descendants.
     bool QMTToASF(VQmtNode* node, bool translation, VQmtVector4 scale, bool useCurrentTake);
     VQmtAsfNode* CreateRoot(VQmtNode* node);
-    void RecursiveCreate(VQmtNode* node, VQmtAsfNode* bone, bool translation, VQmtVector4 scale, bool useCurrentTake);
+    // A node still to be made bones of: its bone and the scaling above it.
+    struct PendingBone
+    {
+        VQmtNode* mNode;
+        VQmtAsfNode* mBone;
+        VQmtVector4 mScale;
+    };
+    // Sets the bone up from its node and makes the bones of the node's
+    // joints, which go onto pending to be set up in turn.
+    void CreateBones(VQmtNode* node, VQmtAsfNode* bone, bool translation, VQmtVector4 scale, bool useCurrentTake,
+                     std::vector<PendingBone>& pending);
     void SetupNode(VQmtAsfNode* bone, VQmtVector4 offset, VQmtVector4 rotation, VQmtVector4 scale);
     // Gives the bones built from scene nodes the DOFs, their order and the
     // limits of the bones of the same names in the skeleton read, where the
@@ -66,7 +76,6 @@ public:
     bool SameSkeleton(const VQmtAsfScene& other) const;
     // Links the skeleton's bones with the nodes under node, by name.
     bool MergeQMTToASF(VQmtNode* node);
-    bool RecursiveMerge(VQmtNode* node, VQmtAsfNode* bone, VQmtAsfNode* anchor);
 
     // Motion sampling: drops what an earlier read left and makes every bone
     // ready to take samples into the store.

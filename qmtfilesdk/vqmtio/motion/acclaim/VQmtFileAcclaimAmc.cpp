@@ -9,6 +9,7 @@
 
 #include "base/core/VNumberText.h"
 #include "base/math/VQmtXMatrix.h"
+#include "base/math/VPLRotationOrder.h"
 #include "base/math/VgeRVector.h"
 #include "scene/graph/VQmtNode.h"
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
@@ -32,7 +33,6 @@ VToken mMain[] = {{":FORMAT", 0},       {":FULLY-SPECIFIED", 0}, {":DEGREES", 0}
 
 // The frame rates a file may give, in frames per second.
 const double kMinFrameRate = 1.0e-3;
-const double kMaxFrameRate = 1.0e6;
 
 // A node's evaluated global transform split for the skeleton, which has no
 // scaling: the rotation (the matrix rows made unit length) and the position.
@@ -117,7 +117,7 @@ bool VQmtFileAcclaimAmc::ReadOptions(VQmtStreamOptionsMotionReader* options)
                 return false;
         } else if (keyword == eSamplesPerSecond) {
             double value = 0.0;
-            if (GetDouble(value) && value >= kMinFrameRate && value <= kMaxFrameRate)
+            if (GetDouble(value) && value >= kMinFrameRate && value <= VTime::kMaxFrameRate)
                 rate = value;
         } else if (keyword == eFrameRange) {
             int from = 0;
@@ -304,8 +304,78 @@ void VQmtFileAcclaimAmc::WriteHeader(VQmtAsfScene*, bool frameRateUsed, double f
 void VQmtFileAcclaimAmc::WriteFrame(VQmtAsfScene* skeleton, VTime time, int frameNumber, const VgeAMatrix* parentMatrix)
 {
     Print(0, "%d\n", frameNumber);
-    if (skeleton != nullptr && skeleton->mRoot != nullptr)
-        WriteBone(skeleton, skeleton->mRoot, time, parentMatrix);
+    if (skeleton == nullptr || skeleton->mRoot == nullptr)
+        return;
+    // Bones in depth-first order without recursion (a skeleton may be a
+    // chain as deep as its file), each with the matrix its parent gives it.
+    struct Pending
+    {
+        VQmtAsfNode* mBone;
+        VgeAMatrix mMatrix;
+        bool mHasMatrix;
+    };
+    std::vector<Pending> pending;
+    pending.push_back(Pending{skeleton->mRoot, parentMatrix != nullptr ? *parentMatrix : VgeAMatrix(),
+                              parentMatrix != nullptr});
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        VgeAMatrix child;
+        WriteBone(skeleton, next.mBone, time, next.mHasMatrix ? &next.mMatrix : nullptr, child);
+        for (auto it = next.mBone->mChildren.rbegin(); it != next.mBone->mChildren.rend(); ++it)
+            pending.push_back(Pending{*it, child, true});
+    }
+}
+
+void VQmtFileAcclaimAmc::KeepWithinDofs(const VQmtAsfNode& bone, const VQmtNode* node, double* r, int order)
+{
+    // A rotation has two Euler triples in an order: (p, q, r) and
+    // (p + 180, 180 - q, r + 180). A bone without a DOF about an axis can
+    // only give that axis 0, so the triple is the one whose left-out angles
+    // lie nearest 0 (a two-axis bone turned past 90 degrees needs the
+    // second); what it still leaves out is noted.
+    bool held[3] = {false, false, false};
+    for (int i = 0; i < bone.mDofCount; ++i) {
+        if (bone.mDof[i] >= VQmtAsfNode::eRZ && bone.mDof[i] <= VQmtAsfNode::eRX)
+            held[5 - bone.mDof[i]] = true;
+    }
+    if (held[0] && held[1] && held[2])
+        return;
+    auto wrapped = [](double a) { return a - 360.0 * std::floor((a + 180.0) / 360.0); };
+    auto leftOut = [&](const double* v) {
+        double most = 0.0;
+        for (int k = 0; k < 3; ++k)
+            most = held[k] ? most : std::max(most, std::fabs(wrapped(v[k])));
+        return most;
+    };
+    const int* axes = VmEulerAxis[order];
+    double other[3];
+    other[axes[0]] = wrapped(r[axes[0]] + 180.0);
+    other[axes[1]] = wrapped(180.0 - r[axes[1]]);
+    other[axes[2]] = wrapped(r[axes[2]] + 180.0);
+    if (leftOut(other) < leftOut(r)) {
+        for (int k = 0; k < 3; ++k)
+            r[k] = other[k];
+    }
+    if (leftOut(r) == 0.0)
+        return;
+    // How far the rotation written turns from the scene's: the angle of
+    // the one between them.
+    VgeRMatrix wanted;
+    VgeRMatrix written;
+    double v[3] = {r[0], r[1], r[2]};
+    V2RM(wanted, v, order);
+    for (int k = 0; k < 3; ++k)
+        r[k] = held[k] ? r[k] : 0.0;
+    double w[3] = {r[0], r[1], r[2]};
+    V2RM(written, w, order);
+    double trace = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            trace += wanted[i][j] * written[i][j];
+    const double cosine = std::max(-1.0, std::min(1.0, (trace - 1.0) / 2.0));
+    if (node != nullptr)
+        mLeftOutRotations.Note(node, std::acos(cosine) * 57.29577951308232);
 }
 
 void VQmtFileAcclaimAmc::NoteLeftOutTranslation(const VQmtAsfNode& bone, const VQmtNode* node, const VQmtVector4& t,
@@ -325,11 +395,12 @@ void VQmtFileAcclaimAmc::NoteLeftOutTranslation(const VQmtAsfNode& bone, const V
         mLeftOut.Note(node, std::sqrt(lost) / unitsPerCentimetre);
 }
 
-void VQmtFileAcclaimAmc::WriteBone(VQmtAsfScene* skeleton, VQmtAsfNode* bone, VTime time, const VgeAMatrix* g)
+void VQmtFileAcclaimAmc::WriteBone(VQmtAsfScene* skeleton, VQmtAsfNode* bone, VTime time, const VgeAMatrix* g,
+                                   VgeAMatrix& child)
 {
     // The child matrix: the scaling that this bone and those above it give
     // its children's translations.
-    VgeAMatrix child;
+    child = VgeAMatrix();
     if (g != nullptr) {
         double s[3];
         for (int i = 0; i < 3; ++i)
@@ -446,6 +517,7 @@ void VQmtFileAcclaimAmc::WriteBone(VQmtAsfScene* skeleton, VQmtAsfNode* bone, VT
                 RM2V(r, RMProduct(RMProduct(RMProduct(RMTranspose(post), turn), pre), axes), order);
             }
         }
+        KeepWithinDofs(*bone, node, r, order);
         for (int k = 0; k < 3; ++k)
             t[k] *= skeleton->mLengthUnit / 2.54;
         if (direct)
@@ -465,6 +537,4 @@ void VQmtFileAcclaimAmc::WriteBone(VQmtAsfScene* skeleton, VQmtAsfNode* bone, VT
         }
         Print(0, "\n");
     }
-    for (VQmtAsfNode* next : bone->mChildren)
-        WriteBone(skeleton, next, time, &child);
 }

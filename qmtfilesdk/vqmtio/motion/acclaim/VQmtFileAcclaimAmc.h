@@ -42,6 +42,10 @@ public:
     // The bones' nodes that the frames written moved along axes their
     // bones hold no translation DOF for.
     const VMotionLeftOutTranslations& GetLeftOutTranslations() const { return mLeftOut; }
+    // The bones' nodes that the frames written turned about axes their
+    // bones hold no rotation DOF for, each with the largest angle (degrees)
+    // between the rotation written and the scene's.
+    const VMotionLeftOutTranslations& GetLeftOutRotations() const { return mLeftOutRotations; }
 
     // The furthest a frame may lie from the first, in frame periods.
     static const int kMaxFrameIndex = 100000000;
@@ -57,7 +61,14 @@ private:
     bool CheckFormat();
     // Whether the current line starts with a number (a frame number line).
     bool AtNumber() const;
-    void WriteBone(VQmtAsfScene* skeleton, VQmtAsfNode* bone, VTime time, const VgeAMatrix* parentMatrix);
+    // Writes the bone's line; child becomes the matrix its children are
+    // written with.
+    void WriteBone(VQmtAsfScene* skeleton, VQmtAsfNode* bone, VTime time, const VgeAMatrix* parentMatrix,
+                   VgeAMatrix& child);
+    // Makes r (angles of the bone's order code) the Euler triple that the
+    // bone's rotation DOFs hold, and notes how far the rotation written
+    // lies from r's when none holds it.
+    void KeepWithinDofs(const VQmtAsfNode& bone, const VQmtNode* node, double* r, int order);
     // Notes what of the bone's move t (in the file's units, along the
     // bone's axes) its DOFs leave out.
     void NoteLeftOutTranslation(const VQmtAsfNode& bone, const VQmtNode* node, const VQmtVector4& t,
@@ -69,4 +80,5 @@ private:
     std::unordered_map<std::string, VQmtAsfNode*> mBones;
     bool mFirstFrame = true;
     VMotionLeftOutTranslations mLeftOut;
+    VMotionLeftOutTranslations mLeftOutRotations;
 };

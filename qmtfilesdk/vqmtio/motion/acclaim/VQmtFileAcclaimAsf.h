@@ -48,7 +48,6 @@ private:
     int WriteRoot();
     int WriteBone(VQmtAsfNode* node, int& id);
     int WriteHierarchy();
-    int WriteHierarchyRecursive(VQmtAsfNode* node);
     int WriteFamily(VQmtAsfNode* node);
 
     VQmtAsfScene* mScene = nullptr;

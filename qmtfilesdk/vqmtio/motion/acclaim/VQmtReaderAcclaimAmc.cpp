@@ -213,6 +213,7 @@ bool VQmtReaderAcclaimAmc::Read(VQmtDocument* document, VQmtStreamOptions* strea
     info.mName = take;
     info.mLocalTimeSpan = VTimeSpan(start, stop);
     info.mReferenceTimeSpan = VTimeSpan(start, stop);
+    info.mSpansGiven = true;
     scene->SetTakeInfo(info);
     scene->SetCurrentTake(const_cast<char*>(take.Buffer()));
     // The scene runs at the file's rate, whatever mode it has.

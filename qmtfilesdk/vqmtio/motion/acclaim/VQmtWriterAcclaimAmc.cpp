@@ -116,6 +116,9 @@ bool VQmtWriterAcclaimAmc::Write(VQmtDocument* document, VQmtStreamOptions* stre
     const std::string leftOut = File() != nullptr ? File()->GetLeftOutTranslations().Warning("AMC") : std::string();
     if (!leftOut.empty())
         AddWarning(leftOut.c_str());
+    const std::string turned = File() != nullptr ? File()->GetLeftOutRotations().RotationWarning("AMC") : std::string();
+    if (!turned.empty())
+        AddWarning(turned.c_str());
     return true;
 }
 

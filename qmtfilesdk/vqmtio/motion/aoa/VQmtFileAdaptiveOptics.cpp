@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "vqmtio/motion/common/VMotionOptions.h"
+
 const char* VQmtFileAdaptiveOptics::mType = "AOA";
 const char* VQmtFileAdaptiveOptics::mDel = " \t\r\n";
 const char* VQmtFileAdaptiveOptics::mCom = "";
@@ -48,8 +50,10 @@ bool VQmtFileAdaptiveOptics::ReadHeader(int& markerCount, VTime& start, int& fra
         return FailRead("the header's \"markers\" or \"nummarkers\" is missing");
     if (!Expect("=") || !GetInteger(markerCount) || markerCount < 0)
         return FailRead("the header's marker count is missing or negative");
-    if (!Expect("Hz") || !Expect("=") || !GetDouble(frameRate) || !(frameRate > 0.0) || !std::isfinite(frameRate))
-        return FailRead("the header's \"Hz =\" and a positive frame rate are missing");
+    if (!Expect("Hz") || !Expect("=") || !GetDouble(frameRate))
+        return FailRead("the header's \"Hz =\" and a frame rate are missing");
+    if (!VTime::IsFrameRate(frameRate))
+        return FailRead(VMotionOptions::NotAFrameRate(frameRate, "Hz").c_str());
     start = VTime();
     scale = 1.0;
     return true;

@@ -17,6 +17,7 @@ protected:
     IQmtFileMotionBase* CreateFileObject(const char* name) override;
     void SetWriteOptions(VQmtStreamOptionsMotionWriter* options) override;
     const char* StartlessKind() const override { return mMcd ? "MCD" : "AOA"; }
+    const char* NamelessKind() const override { return mMcd ? "MCD" : "AOA"; }
 
 private:
     bool mMcd;

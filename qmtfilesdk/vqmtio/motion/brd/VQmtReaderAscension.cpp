@@ -14,9 +14,9 @@
 
 namespace {
 
-// Frame rates outside (0, kMaxFrameRate] that the records' times would give
-// are taken as no rate at all: the default time mode's rate is used.
-const double kMaxFrameRate = 1.0e6;
+// A rate that the records' times would give and that no take runs at
+// (VTime::IsFrameRate) is taken as no rate at all: the default time mode's
+// rate is used.
 // How far, in seconds, the span between two record times may be off: each
 // time is written to six significant digits of its microseconds.
 const double kRecordTimeError = 2.0e-6;
@@ -146,7 +146,7 @@ bool VQmtReaderAscension::LoadFileInfo()
         if (mode != VTime::eModeDefault)
             mFrameRate = VTime::GetFrameRate(mode);
     }
-    if (!(mFrameRate > 0.0 && mFrameRate <= kMaxFrameRate))
+    if (!VTime::IsFrameRate(mFrameRate))
         mFrameRate = VTime::GetFrameRate(VTime::eModeDefault);
     mStart.SetSecondDouble(mFirstFrame / mFrameRate);
     return true;

@@ -30,6 +30,9 @@ double WrittenOffset(double value)
     return std::fabs(value) <= 0.00001 ? 0.0 : value;
 }
 
+// What a motion header without its frame count lacks.
+const char kFramesExpected[] = "\"Frames:\" and a number expected";
+
 // A value as written: no negative zero.
 double Written(double value)
 {
@@ -88,7 +91,7 @@ bool VQmtFileBiovision::ReadMain(VQmtStreamOptionsMotionReader*)
             break;
         case 1:
             if (!NextLine())
-                return Fail("the file ends before the motion header");
+                return FailReadOnNextLine(kFramesExpected);
             return ReadMotionHeader(nullptr);
         default:
             return Fail("HIERARCHY or MOTION expected");
@@ -219,28 +222,35 @@ bool VQmtFileBiovision::ReadChannels(VBVHJoint* joint)
 bool VQmtFileBiovision::ReadMotionHeader(VQmtStreamOptionsMotionReader* options)
 {
     if (Handle(mMotion) != 0 || !GetInteger(mFrameCount))
-        return Fail("\"Frames:\" and a count expected");
-    if (!NextLine() || Handle(mMotion) != 1 || !GetDouble(mFrameTime))
+        return Fail(kFramesExpected);
+    if (!NextLine())
+        return FailReadOnNextLine("\"Frame Time:\" and a number expected");
+    if (Handle(mMotion) != 1 || !GetDouble(mFrameTime))
         return Fail("\"Frame Time:\" and a number expected");
+    // The frames are spaced by the frame time alone: one that gives no rate
+    // a take runs at leaves no time for any frame but the first.
+    if (!VTime::IsFrameRate(GetFrameRate())) {
+        char text[200];
+        std::snprintf(text, sizeof(text),
+                      "\"Frame Time:\" %g gives no frame rate: a time of at least %g seconds (at most %.0f frames a "
+                      "second) is expected",
+                      mFrameTime, 1.0 / VTime::kMaxFrameRate, VTime::kMaxFrameRate);
+        return Fail(text);
+    }
     if (mFrameCount < 0)
         mFrameCount = 0;
     if (options == nullptr)
         return true;
-    const double rate = GetFrameRate();
-    if (rate > 0.0) {
-        options->SetTimeMode(VTime::eModeDefault, rate);
-    } else {
-        const int fallback = VMotionOptions::GetInt(*options, "FRAME RATE");
-        mFrameTime = fallback > 0 ? 1.0 / fallback : 0.0;
-    }
+    options->SetTimeMode(VTime::eModeDefault, GetFrameRate());
     VMotionOptions::SetInt(*options, "FRAME COUNT", mFrameCount);
     return true;
 }
 
 double VQmtFileBiovision::GetFrameRate() const
 {
-    // Below a microsecond a frame time is no rate a take can hold.
-    if (!(mFrameTime >= 1.0e-6 && mFrameTime < DBL_MAX))
+    // A frame time of 0, a negative one or one that is no number has no
+    // rate; one below VTime's shortest frame gives a rate it refuses.
+    if (!(mFrameTime > 0.0 && mFrameTime < DBL_MAX))
         return 0.0;
     const double rate = 1.0 / mFrameTime;
     const double whole = std::round(rate);
@@ -254,7 +264,9 @@ bool VQmtFileBiovision::ReadOptions(VQmtStreamOptionsMotionReader* options)
     if (StartsAsBvh()) {
         for (;;) {
             if (Handle(mMain) == 1) {
-                read = NextLine() && ReadMotionHeader(options);
+                if (!NextLine())
+                    return FailReadOnNextLine(kFramesExpected);
+                read = ReadMotionHeader(options);
                 break;
             }
             if (!NextLine())
@@ -445,9 +457,15 @@ void VQmtFileBiovision::KeyFrames(const char* takeName, const Values& values, in
     }
 }
 
-void VQmtFileBiovision::PrintJointBegin(const char* name, bool isRoot, VQmtVector4 offset, int indent,
+int VQmtFileBiovision::Indent(int level)
+{
+    return level < 0 ? 0 : level < kMaxIndent ? level : kMaxIndent;
+}
+
+void VQmtFileBiovision::PrintJointBegin(const char* name, bool isRoot, VQmtVector4 offset, int level,
                                         bool rotationsOnly)
 {
+    const int indent = Indent(level);
     if (isRoot)
         Print(indent, "%s\n", "HIERARCHY");
     Print(indent, "%s %s\n", isRoot ? "ROOT" : "JOINT", name);
@@ -461,8 +479,9 @@ void VQmtFileBiovision::PrintJointBegin(const char* name, bool isRoot, VQmtVecto
         Print(indent + 1, "%s 3 %s %s %s\n", "CHANNELS", "Zrotation", "Xrotation", "Yrotation");
 }
 
-void VQmtFileBiovision::PrintJointEndSite(VQmtVector4 offset, int indent)
+void VQmtFileBiovision::PrintJointEndSite(VQmtVector4 offset, int level)
 {
+    const int indent = Indent(level);
     Print(indent, "%s\n", "End Site");
     Print(indent, "%s\n", "{");
     Print(indent + 1, "%s %.9g %.9g %.9g\n", "OFFSET", WrittenOffset(offset[0]), WrittenOffset(offset[1]),
@@ -470,9 +489,9 @@ void VQmtFileBiovision::PrintJointEndSite(VQmtVector4 offset, int indent)
     Print(indent, "%s\n", "}");
 }
 
-void VQmtFileBiovision::PrintJointEnd(int indent)
+void VQmtFileBiovision::PrintJointEnd(int level)
 {
-    Print(indent, "%s\n", "}");
+    Print(Indent(level), "%s\n", "}");
 }
 
 void VQmtFileBiovision::PrintMotionHeader(int frameCount, double frameTime)

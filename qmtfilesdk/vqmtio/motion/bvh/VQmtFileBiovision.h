@@ -58,6 +58,11 @@ public:
     double GetFrameRate() const;
 
     // Writing.
+    // Joints are indented two blanks a level down to kMaxIndent levels and
+    // no further: a chain thousands of joints deep would otherwise be
+    // written as mostly blanks (the braces, not the blanks, nest the joints).
+    static constexpr int kMaxIndent = 32;
+    static int Indent(int level);
     void PrintJointBegin(const char* name, bool isRoot, VQmtVector4 offset, int indent, bool rotationsOnly);
     void PrintJointEndSite(VQmtVector4 offset, int indent);
     void PrintJointEnd(int indent);

@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/fcurve/VFCurve.h"
 #include "base/containers/VTreeWalk.h"
-#include "scene/attributes/VQmtLimitsUtilities.h"
 #include "scene/attributes/VQmtSkeleton.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
@@ -22,22 +20,6 @@ namespace {
 
 const double kDegreesToRadians = 0.017453292519943295;
 const double kRadiansToDegrees = 57.29577951308232;
-
-bool IsAnimated(VQmtProperty& property)
-{
-    static const char* const kAxes[] = {"X", "Y", "Z"};
-    for (const char* axis : kAxes) {
-        VFCurve* curve = property.GetVFCurve(axis);
-        if (curve != nullptr && curve->KeyGetCount() > 0)
-            return true;
-    }
-    return false;
-}
-
-VQmtVector4 Multiplied(const VQmtVector4& a, const VQmtVector4& b)
-{
-    return VQmtVector4(a[0] * b[0], a[1] * b[1], a[2] * b[2], 1.0);
-}
 
 } // namespace
 
@@ -57,7 +39,9 @@ bool VQmtWriterBiovision::IsEndSite(VQmtNode* node)
 {
     // A joint that carries anything, a mesh or camera riding on it
     // included, is placed for its own sake and no mere tip of its parent;
-    // only joints count as its parent's children.
+    // only joints count as its parent's children. A leaf joint that is no
+    // end site by its name stays a joint, animated or not: its name and
+    // rotation are the file's.
     if (node->GetChildCount() > 0)
         return false;
     VQmtNode* parent = node->GetParent();
@@ -66,9 +50,7 @@ bool VQmtWriterBiovision::IsEndSite(VQmtNode* node)
     VQmtSkeleton* skeleton = node->GetSkeleton();
     if (skeleton == nullptr || skeleton->GetSkeletonType() != VQmtSkeleton::eLimbNode)
         return true;
-    if (!IsAnimated(node->LclTranslation) && !IsAnimated(node->LclRotation))
-        return true;
-    return std::strstr(node->GetNameWithoutNameSpacePrefix().Buffer(), "_End") != nullptr;
+    return VMotionSkeletonRoot::HasEndSiteName(node);
 }
 
 const std::vector<VQmtNode*>& VQmtWriterBiovision::Joints(VQmtNode* node)
@@ -153,17 +135,9 @@ void VQmtWriterBiovision::WriteHierarchy(bool rotationsOnly)
             if (rotationsOnly && node != mRootNode)
                 mOffsets[node] = local.GetT();
             if (Joints(node).empty()) {
-                // A leaf joint ends in a site along its bone: the axis its
-                // limits give, the X axis turned by its post-rotation.
-                VQmtLimitsUtilities limits(node->GetLimits());
-                limits.UpdateAutomatic(node);
-                const VQmtVector4 axis = limits.GetRotationAxis();
-                const double length = limits.GetAxisLength();
-                const double ay = axis[1] * kDegreesToRadians;
-                const double az = axis[2] * kDegreesToRadians;
-                const VQmtVector4 site(length * std::cos(ay) * std::cos(az), length * std::cos(ay) * std::sin(az),
-                                       -length * std::sin(ay), 1.0);
-                File()->PrintJointEndSite(Multiplied(site, local.GetS()), indent + 1);
+                // A leaf joint ends where it stands: BVH needs an end site
+                // below it, and any other place would move what it holds.
+                File()->PrintJointEndSite(VQmtVector4(0.0, 0.0, 0.0, 1.0), indent + 1);
             }
             return true;
         },

@@ -4,10 +4,13 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <sys/stat.h>
 
+#include "base/time/VTime.h"
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
 #include "vqmtio/motion/common/VMotionOptions.h"
 #include "vqmtio/motion/c3d/VViconArray.h"
@@ -236,17 +239,24 @@ void VQmtFileVicon::MapPoint(const double file[3], double scene[3]) const
     }
 }
 
-bool VQmtFileVicon::ReadTrialRange(long long& first, long long& last)
+bool VQmtFileVicon::ReadTrialRange(long long& first, long long& last, double& pointRate)
 {
+    pointRate = 0.0;
     if (!StartParameters())
         return false;
     int trialGroup = -1;
+    int pointGroup = -1;
     long long start = -1;
     long long end = -1;
     while (VViconParameter* record = GetParameter()) {
         if (record->IsGroup() && std::strcmp(record->GetName(), "TRIAL") == 0)
             trialGroup = record->Id();
+        if (record->IsGroup() && std::strcmp(record->GetName(), "POINT") == 0)
+            pointGroup = record->Id();
         VViconArray* array = record->GetArray();
+        if (record->IsParameter() && record->Id() == pointGroup && array != nullptr && array->GetElementCount() >= 1 &&
+            std::strcmp(record->GetName(), "RATE") == 0)
+            pointRate = array->GetDouble(0);
         if (record->IsParameter() && record->Id() == trialGroup && array != nullptr &&
             array->GetElementCount() >= 2) {
             const long long value = static_cast<unsigned short>(array->GetInteger(0)) +
@@ -278,7 +288,8 @@ bool VQmtFileVicon::ReadHeader(int& markerCount, VTime& start, int& frameCount, 
         return FailRead("not a C3D file: its first block is no C3D header");
     long long first = mFirstFrame;
     long long last = mLastFrame;
-    ReadTrialRange(first, last);
+    double pointRate = 0.0;
+    ReadTrialRange(first, last, pointRate);
     // A range that runs backwards is no range.
     long long count = last - first + 1;
     if (count < 0 || count > INT_MAX) {
@@ -287,6 +298,20 @@ bool VQmtFileVicon::ReadHeader(int& markerCount, VTime& start, int& frameCount, 
         return FailRead(text);
     }
     FitFramesToData(first, last, count);
+    if (!VTime::IsFrameRate(static_cast<double>(mHeaderFrameRate))) {
+        // Readers of the format take the POINT group's rate, or a default,
+        // for a header that gives none: the frames are read, said.
+        const bool point = VTime::IsFrameRate(pointRate);
+        if (point)
+            mFrameRate = static_cast<float>(pointRate);
+        char text[200];
+        std::snprintf(text, sizeof(text),
+                      "the header's frame rate %g is no rate a take runs at: the frames were read at %g frames a "
+                      "second (%s)",
+                      static_cast<double>(mHeaderFrameRate), static_cast<double>(mFrameRate),
+                      point ? "the POINT group's RATE" : "the format's default");
+        mReadWarning += (mReadWarning.empty() ? "" : "; ") + std::string(text);
+    }
     markerCount = mPoints;
     start.SetSecondDouble(static_cast<double>(static_cast<float>(first) / mFrameRate));
     frameCount = static_cast<int>(count);
@@ -351,11 +376,10 @@ bool VQmtFileVicon::ReadAnimationHeader(std::vector<VString>& names, bool actorP
         std::snprintf(number, sizeof(number), "%04d", i);
         names[static_cast<size_t>(i)] = number;
     }
-    for (VString& label : names) {
-        if (mUsesPrefixes) {
-            while (label.FindAndReplace(":", "_", 0)) {
-            }
-        } else {
+    // A label keeps its subject's prefix as written ("Matt:C7"), which a
+    // marker's name holds as it is, unless the read is asked to drop it.
+    if (!actorPrefix) {
+        for (VString& label : names) {
             const long colon = static_cast<long>(label.Find(':', 0));
             if (colon >= 0)
                 label = label.Mid(static_cast<size_t>(colon) + 1);

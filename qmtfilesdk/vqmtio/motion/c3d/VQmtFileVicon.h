@@ -74,8 +74,9 @@ private:
     // Lowers the frame count to the frames the point data holds, with a
     // warning that gives both numbers.
     void FitFramesToData(long long first, long long last, long long& count);
-    // The frame range of the TRIAL group, when the file has one.
-    bool ReadTrialRange(long long& first, long long& last);
+    // The TRIAL group's range (false when the file has none) and the
+    // POINT group's RATE (0 when it has none).
+    bool ReadTrialRange(long long& first, long long& last, double& pointRate);
 
     VMotionOutputStream mOutput;
     bool mWriting = false;

@@ -12,10 +12,14 @@ int VViconDataRecord::Read(VViconLoaderBase& loader, float scale, int skip, doub
             if (!loader.GetShort(word))
                 return 0;
         }
-        unsigned char residual = 0;
-        unsigned char cameras = 0;
-        if (!loader.GetChar(residual) || !loader.GetChar(cameras))
+        // The fourth word, in the file's byte order: the residual in its low
+        // byte, the cameras in its high byte, whose top bit (the word's
+        // sign) marks the point not seen.
+        unsigned short word = 0;
+        if (!loader.GetShort(word))
             return 0;
+        const unsigned char residual = static_cast<unsigned char>(word & 0xFF);
+        const unsigned char cameras = static_cast<unsigned char>(word >> 8);
         mX = words[0] * static_cast<double>(scale) * factor;
         mY = words[1] * static_cast<double>(scale) * factor;
         mZ = words[2] * static_cast<double>(scale) * factor;

@@ -1,4 +1,6 @@
 #include "vqmtio/motion/c3d/VViconLoaderBase.h"
+
+#include "base/time/VTime.h"
 #include "base/core/VWorkProgress.h"
 
 #include <cerrno>
@@ -301,8 +303,9 @@ int VViconLoaderBase::ReadHeader(FILE* stream)
         return 0;
     mDataStart = dataStart;
     mAnalogSamples = analogSamples;
-    // Any positive finite rate is kept: captures run at 1000 Hz and above.
-    if (!(static_cast<double>(rate) > 0.001) || !(rate < 3.0e38f))
+    // Any rate a take runs at is kept: captures run at 1000 Hz and above.
+    mHeaderFrameRate = rate;
+    if (!VTime::IsFrameRate(static_cast<double>(rate)))
         rate = 30.0f;
     mFrameRate = rate;
     unsigned short key = 0;

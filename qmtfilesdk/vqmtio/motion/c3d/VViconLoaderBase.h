@@ -104,6 +104,9 @@ public:
     int mDataStart = 0;
     int mAnalogSamples = 0;
     float mFrameRate = 0.0f;
+    // The header's rate as the file gives it, also when it is none that a
+    // take runs at and mFrameRate became 30.
+    float mHeaderFrameRate = 0.0f;
     int mEventCount = 0;
     std::vector<Event> mEvents;
     int mPointGroupId = 1;

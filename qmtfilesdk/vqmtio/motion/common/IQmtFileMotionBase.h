@@ -35,6 +35,9 @@ public:
     // What the last header and names read found different from what the
     // file announces and read anyway ("" when nothing).
     virtual const char* GetReadWarning() const { return ""; }
+    // Where the last header read found the marker count, for reasons that
+    // name it ("NumMarkers, line 3"); "" when the format does not say.
+    virtual std::string GetMarkerCountSource() const { return ""; }
 
     // From the start of the file, whatever was read before.
     virtual bool ReadHeader(int& markerCount, VTime& start, int& frameCount, double& frameRate, double& scale) = 0;

@@ -4,6 +4,20 @@
 
 #include "scene/graph/VQmtNode.h"
 
+std::string VMotionLeftOutTranslations::RotationWarning(const char* kind) const
+{
+    if (mJoints.empty())
+        return "";
+    double largest = 0.0;
+    const std::string names = Names(largest);
+    const bool one = mJoints.size() == 1;
+    char tail[200];
+    std::snprintf(tail, sizeof(tail), " %s written up to %g degrees from %s rotation in the scene.", one ? "is" : "are",
+                  largest, one ? "its" : "their");
+    return std::string(kind) + " file written with rotations that the rotation DOFs cannot hold: the " +
+           (one ? "bone of " : "bones of ") + names + tail;
+}
+
 void VMotionLeftOutTranslations::Note(const VQmtNode* node, double distance)
 {
     if (!(distance > kStill))
@@ -23,12 +37,10 @@ void VMotionLeftOutTranslations::Note(const VQmtNode* node, double distance)
     mLast = mJoints.size();
 }
 
-std::string VMotionLeftOutTranslations::Warning(const char* kind) const
+std::string VMotionLeftOutTranslations::Names(double& largest) const
 {
-    if (mJoints.empty())
-        return "";
     std::string names;
-    double largest = 0.0;
+    largest = 0.0;
     for (size_t i = 0; i < mJoints.size(); ++i) {
         if (i > 0)
             names += i + 1 == mJoints.size() ? " and " : ", ";
@@ -38,6 +50,15 @@ std::string VMotionLeftOutTranslations::Warning(const char* kind) const
         if (mJoints[i].mDistance > largest)
             largest = mJoints[i].mDistance;
     }
+    return names;
+}
+
+std::string VMotionLeftOutTranslations::Warning(const char* kind) const
+{
+    if (mJoints.empty())
+        return "";
+    double largest = 0.0;
+    const std::string names = Names(largest);
     const bool one = mJoints.size() == 1;
     char tail[200];
     std::snprintf(tail, sizeof(tail), " %s kept at %s rest place%s, up to %g cm from where the scene moves %s.",

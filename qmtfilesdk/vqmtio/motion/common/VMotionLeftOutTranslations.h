@@ -8,7 +8,8 @@ class VQmtNode;
 // The joints whose translation a skeleton writer leaves out of its file
 // (a joint written with rotation channels only), each with the largest
 // distance it stands from its rest place at a written frame: what a reader
-// of the file loses. Joints are kept in the order they were first seen, so
+// of the file loses. The same for rotations a bone's DOFs cannot hold, the
+// distance then an angle in degrees (RotationWarning). Joints are kept in the order they were first seen, so
 // that the warning names them as the file lists them.
 class VMotionLeftOutTranslations
 {
@@ -25,8 +26,14 @@ public:
     // distance among them: "" when no joint moved. `kind` names the files
     // ("BVH", "AMC").
     std::string Warning(const char* kind) const;
+    // The same for rotations left out (distances in degrees): one warning
+    // naming every joint whose bone cannot turn as the scene turns it.
+    std::string RotationWarning(const char* kind) const;
 
 private:
+    // The joints' names, quoted and listed, and the largest distance.
+    std::string Names(double& largest) const;
+
     struct Joint
     {
         const VQmtNode* mNode;

@@ -62,6 +62,18 @@ inline std::string StartNotHeld(const VQmtStreamOptions& options, const char* ki
     return text;
 }
 
+// Why a rate is no rate a take runs at (VTime::IsFrameRate), naming where
+// it came from ("DataRate", "FRAME RATE").
+inline std::string NotAFrameRate(double rate, const char* source)
+{
+    char text[200];
+    std::snprintf(text, sizeof(text),
+                  "the frame rate %g (%s) is no rate a take runs at: a rate is a number above 0 and at most %.0f "
+                  "frames a second",
+                  rate, source, VTime::kMaxFrameRate);
+    return text;
+}
+
 inline void SetTime(VQmtStreamOptions& options, const char* name, VTime value)
 {
     options.GetOption(name).Set(&value, eQmtTime);

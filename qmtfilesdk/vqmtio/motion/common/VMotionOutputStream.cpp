@@ -14,7 +14,7 @@ VMotionOutputStream::~VMotionOutputStream()
 void VMotionOutputStream::SetError(const char* what, const std::string& reason)
 {
     if (mError.empty())
-        mError = std::string(what) + " \"" + mTarget + "\": " +
+        mError = std::string(what) + " " + VFileReplacement::NameForUser(mTarget) + ": " +
                  (reason.empty() ? std::strerror(errno != 0 ? errno : EIO) : reason);
 }
 
@@ -62,8 +62,11 @@ bool VMotionOutputStream::Commit()
         SetError("could not write", "out of memory");
         good = false;
     }
+    // A device or FIFO takes the content only at the commit: what fails
+    // there is the write, nothing is put in place.
+    const bool stream = mReplacement.IsStream();
     if (good && !mReplacement.Commit()) {
-        SetError("could not put in place", mReplacement.GetReason());
+        SetError(stream ? "could not write" : "could not put in place", mReplacement.GetReason());
         good = false;
     }
     if (!good)

@@ -1,5 +1,7 @@
 #include "vqmtio/motion/common/VMotionSkeletonRoot.h"
 
+#include <cstring>
+
 #include <vector>
 
 #include "scene/attributes/VQmtNull.h"
@@ -94,6 +96,11 @@ bool VMotionSkeletonRoot::IsJoint(const VQmtNode* node)
     // A plain transform is a null drawn as nothing; a locator is drawn.
     const VQmtNull* null = dynamic_cast<const VQmtNull*>(attribute);
     return null == nullptr || node->GetChildCount() > 0 || null->Look.Get() == VQmtNull::eNone;
+}
+
+bool VMotionSkeletonRoot::HasEndSiteName(VQmtNode* node)
+{
+    return std::strstr(node->GetNameWithoutNameSpacePrefix().Buffer(), "_End") != nullptr;
 }
 
 std::vector<VQmtNode*> VMotionSkeletonRoot::JointChildren(VQmtNode* node)

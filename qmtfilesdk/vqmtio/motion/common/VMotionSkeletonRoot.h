@@ -31,6 +31,11 @@ public:
     // with nothing below it). The writers leave such a node out, with
     // whatever hangs below it.
     static bool IsJoint(const VQmtNode* node);
+    // Whether a joint's name (without namespace prefix) marks it as the end
+    // of its parent's bone, as readers name the end sites they make
+    // ("<parent>_End"): such a joint without children is written as its
+    // parent's end, any other joint as a joint of its own.
+    static bool HasEndSiteName(VQmtNode* node);
     // The children of a node that are joints, in order.
     static std::vector<VQmtNode*> JointChildren(VQmtNode* node);
     // The warning a writer gives when it leaves nodes below root out: how

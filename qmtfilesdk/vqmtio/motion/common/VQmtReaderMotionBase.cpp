@@ -111,8 +111,8 @@ VQmtStreamOptions* VQmtReaderMotionBase::GetReadOptions(bool)
         Corrupted(mFileObject->GetReadError());
         return nullptr;
     }
-    if (!(rate > 0.0) || !std::isfinite(rate)) {
-        Corrupted("the header gives no positive frame rate");
+    if (!VTime::IsFrameRate(rate)) {
+        Corrupted(VMotionOptions::NotAFrameRate(rate, "the header's").c_str());
         return nullptr;
     }
     VQmtStreamOptionsMotionReader* options = VQmtStreamOptionsMotionReader::Create(&mManager, "");
@@ -166,6 +166,40 @@ void VQmtReaderMotionBase::MakeNamesUnique(std::vector<VString>& names)
     mRenameReport = (std::to_string(renamed) + (renamed == 1 ? " marker name that was" : " marker names that were") +
                      " already taken " + (renamed == 1 ? "was" : "were") + " made unique: " + lines + ".")
                         .c_str();
+}
+
+std::string VQmtReaderMotionBase::NameUnnamedMarkers(std::vector<VString>& names)
+{
+    // A marker the file names not (an empty TRC column, a C3D label of
+    // NULs or blanks) is named as the host names a marker node without a
+    // name: by its kind and the lowest number no other marker has, so that
+    // both roads give it the same name and every writer has one to write.
+    std::unordered_set<std::string> taken;
+    for (const VString& name : names)
+        taken.insert(name.Buffer());
+    long number = 0;
+    size_t named = 0;
+    std::string first;
+    size_t firstMarker = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i].GetLen() > 0)
+            continue;
+        std::string made;
+        do
+            made = kUnnamedMarkerKind + std::to_string(++number);
+        while (taken.count(made) != 0);
+        taken.insert(made);
+        names[i] = made.c_str();
+        if (named++ == 0) {
+            first = made;
+            firstMarker = i + 1;
+        }
+    }
+    if (named == 0)
+        return std::string();
+    return std::to_string(named) + (named == 1 ? " marker has" : " markers have") + " no name in the file and " +
+           (named == 1 ? "was" : "were") + " named by kind and number: marker " + std::to_string(firstMarker) +
+           " (from 1) is \"" + first + "\"" + (named == 1 ? "." : ", the first.");
 }
 
 void VQmtReaderMotionBase::CreateNodeArray(VQmtScene& scene, std::vector<VQmtNode*>& nodes,
@@ -367,8 +401,17 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
     // Every marker takes at least two bytes of the file (a name and its
     // separator, a label, or a coordinate), whatever its frames: a few bytes
     // that announce thousands of markers make no nodes.
-    if (markers > mFileSize / 2 + kMarkerSlack)
-        return Corrupted("more markers than the file can hold");
+    const long long markersHeld = mFileSize / 2 + kMarkerSlack;
+    if (markers > markersHeld) {
+        const std::string source = mFileObject->GetMarkerCountSource();
+        char text[300];
+        std::snprintf(text, sizeof(text),
+                      "the header announces %d markers%s%s%s, more than the file can hold: a file of %lld bytes "
+                      "holds at most %lld",
+                      markers, source.empty() ? "" : " (", source.c_str(), source.empty() ? "" : ")", mFileSize,
+                      markersHeld);
+        return Corrupted(text);
+    }
     if (markers > kMaxMarkers)
         return TooManyMarkers(markers);
     std::vector<VString> names(static_cast<size_t>(markers));
@@ -381,6 +424,10 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
     if (*mFileObject->GetReadWarning() != '\0')
         VMotionReadWarning::Note(mManager, shortName.Buffer(), "A marker file was read with a change.",
                                  mFileObject->GetReadWarning(), mWarnings, mMessage);
+    const std::string unnamed = NameUnnamedMarkers(names);
+    if (!unnamed.empty())
+        VMotionReadWarning::Note(mManager, shortName.Buffer(), "Markers were named.", unnamed.c_str(), mWarnings,
+                                 mMessage);
     if (VMotionOptions::GetBool(*options, "RENAME DUPLICATE NAMES")) {
         MakeNamesUnique(names);
         if (mRenameReport.GetLen() > 0)
@@ -471,6 +518,7 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
     info.mName = take;
     info.mLocalTimeSpan = VTimeSpan(start, end);
     info.mReferenceTimeSpan = VTimeSpan(start, end);
+    info.mSpansGiven = true;
     scene->SetTakeInfo(info);
     scene->SetCurrentTake(const_cast<char*>(take.Buffer()));
     // The scene runs at the file's rate, whatever mode it has.

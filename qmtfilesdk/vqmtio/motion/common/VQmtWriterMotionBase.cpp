@@ -88,11 +88,33 @@ bool VQmtWriterMotionBase::PostprocessScene(VQmtScene&)
 
 void VQmtWriterMotionBase::FillNameArray(std::vector<VString>& names, const std::vector<VQmtNode*>& nodes)
 {
-    for (VQmtNode* node : nodes) {
-        VString name = node->GetName();
-        const int colon = name.ReverseFind(':');
-        names.push_back(colon >= 0 ? name.Mid(static_cast<size_t>(colon) + 1) : name);
+    // The whole name, a subject's or name space's prefix included: every
+    // marker format holds a ':' in a name, and a name read from one comes
+    // back as it was.
+    for (VQmtNode* node : nodes)
+        names.push_back(VString(node->GetName()));
+}
+
+void VQmtWriterMotionBase::WarnNamesNotHeld(const std::vector<VString>& names)
+{
+    if (NamelessKind() == nullptr)
+        return;
+    long changed = 0;
+    std::string first;
+    std::string asRead;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string read = "Marker" + std::to_string(i + 1);
+        if (read != names[i].Buffer() && changed++ == 0) {
+            first = names[i].Buffer();
+            asRead = read;
+        }
     }
+    if (changed == 0)
+        return;
+    AddWarning((std::to_string(changed) + (changed == 1 ? " marker name is" : " marker names are") + " not kept: " +
+                NamelessKind() + " files hold no names, and a read names the markers Marker1, Marker2, ...: \"" +
+                first + "\" reads back as \"" + asRead + "\".")
+                   .c_str());
 }
 
 void VQmtWriterMotionBase::UpdateTranslationArray(std::vector<VQmtVector4>& samples,
@@ -144,6 +166,9 @@ bool VQmtWriterMotionBase::Write(VQmtDocument* document, VQmtStreamOptions* stre
     }
     std::vector<VString> names;
     FillNameArray(names, nodes);
+    // Said before the file is written: memory short for it then fails the
+    // write before anything is put in place.
+    WarnNamesNotHeld(names);
     std::vector<VQmtVector4> samples(nodes.size());
 
     int count = VMotionOptions::GetInt(*options, "FRAME COUNT");

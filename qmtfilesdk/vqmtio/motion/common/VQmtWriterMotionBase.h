@@ -53,12 +53,19 @@ protected:
     // The format's name when its files hold no start time (the motion is
     // then written from 0, with a warning); null when they hold one.
     virtual const char* StartlessKind() const { return nullptr; }
+    // The format's name when its files hold no marker names (a read names
+    // the markers "Marker1", "Marker2", ...), so that the write says how
+    // many names that changes; null for a format that keeps them.
+    virtual const char* NamelessKind() const { return nullptr; }
 
     // Why the last file object could not be opened.
     std::string mOpenFailure;
 
 private:
     static void FillNameArray(std::vector<VString>& names, const std::vector<VQmtNode*>& nodes);
+    // Says once how many of the names a read of a NamelessKind file gives
+    // another name, and the first.
+    void WarnNamesNotHeld(const std::vector<VString>& names);
     static void UpdateTranslationArray(std::vector<VQmtVector4>& samples, const std::vector<VQmtNode*>& nodes,
                                        VQmtNode* root, VTime time, bool gapsAsValidData);
 

@@ -149,6 +149,14 @@ bool VTextFile::FailRead(const char* reason)
     return false;
 }
 
+bool VTextFile::FailReadOnNextLine(const char* reason)
+{
+    ++mLineNumber;
+    FailRead(reason);
+    --mLineNumber;
+    return false;
+}
+
 bool VTextFile::IsText()
 {
     if (mStream == nullptr || mWriting)

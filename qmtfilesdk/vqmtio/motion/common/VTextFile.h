@@ -102,6 +102,9 @@ public:
     // Keeps the first reason of a read, followed by the current line
     // number, as the read's error; false.
     bool FailRead(const char* reason);
+    // FailRead for the line after the current one: what a file that ends
+    // lacks is missing there.
+    bool FailReadOnNextLine(const char* reason);
     // FailRead with the reason that the word at the read position (up to a
     // blank or delimiter) is not a number.
     bool FailNotANumber();

@@ -35,8 +35,6 @@ const int kSectionDone = 100;
 const int kRotationOrderCodes[] = {0, 8, 4, 6, 2, 10};
 const double kCalibrationFactors[] = {0.1, 1.0, 2.54};
 const double kRotationFactors[] = {1.0, 57.29577951308232};
-// Frame rates a take can step at.
-const double kMaxFrameRate = 1.0e6;
 
 // The axis index (0 X, 1 Y, 2 Z) of a letter of a rotation order name.
 int AxisOf(char letter)
@@ -157,8 +155,14 @@ bool VQmtFileMotionAnalysisHtr::ReadHeader(VQmtStreamOptionsMotionReader* option
         case 3:
         {
             int count = 0;
-            if (!GetInteger(count) || count < 0 || count > kMaxSegments)
+            if (!GetInteger(count) || count < 0)
                 return Fail("Can't read segment count");
+            if (count > kMaxSegments) {
+                char text[160];
+                std::snprintf(text, sizeof(text), "NumSegments %d is more segments than the %d a file may hold here",
+                              count, kMaxSegments);
+                return Fail(text);
+            }
             mNumSegments = count;
             break;
         }
@@ -176,7 +180,7 @@ bool VQmtFileMotionAnalysisHtr::ReadHeader(VQmtStreamOptionsMotionReader* option
         {
             // Kept as given: a rate of 29.97 stays 29.97.
             double rate = 0.0;
-            if (!GetDouble(rate) || !(rate > 0.0 && rate <= kMaxFrameRate))
+            if (!GetDouble(rate) || !VTime::IsFrameRate(rate))
                 return Fail("Can't read data frame rate");
             mDataFrameRate = rate;
             if (options != nullptr)
@@ -582,10 +586,11 @@ void VQmtFileMotionAnalysisHtr::SetLimitsEnd(VQmtHtrSegment* segment, VQmtNode* 
     limits.SetAuto(VQmtLimitsUtilities::eTranslation, false);
     limits.SetAuto(VQmtLimitsUtilities::eRotation, false);
     limits.SetEnable(VQmtLimitsUtilities::eTranslation, true);
-    // The end site lies at the bone's length along the bone-length axis; a
-    // file without a usable length gives one unit.
+    // The end site lies at the bone's length along the bone-length axis (a
+    // length of 0 puts it at the joint); a file without a usable length
+    // gives one unit.
     const double length =
-        segment->mBoneLength > 0.0 && std::isfinite(segment->mBoneLength) ? segment->mBoneLength : 1.0;
+        segment->mBoneLength >= 0.0 && std::isfinite(segment->mBoneLength) ? segment->mBoneLength : 1.0;
     VQmtVector4 offset(0.0, 0.0, 0.0, 1.0);
     offset[mBoneLengthAxis] = length;
     end->SetDefaultT(offset);
@@ -867,7 +872,7 @@ bool VQmtFileMotionAnalysisHtr::MinimizeRotationOffset(VQmtNode* node, const VQm
 
 // ---- Writing -----------------------------------------------------------------------------------
 
-void VQmtFileMotionAnalysisHtr::PrintHeader(int segments, int frames, double rate)
+void VQmtFileMotionAnalysisHtr::PrintHeader(int segments, int frames, double rate, int boneLengthAxis)
 {
     Print(0, "[Header]\n");
     Print(0, "FileType HTR\n");
@@ -881,7 +886,7 @@ void VQmtFileMotionAnalysisHtr::PrintHeader(int segments, int frames, double rat
     Print(0, "CalibrationUnits mm\n");
     Print(0, "RotationUnits Degrees\n");
     Print(0, "GlobalAxisofGravity Y\n");
-    Print(0, "BoneLengthAxis Y\n");
+    Print(0, "BoneLengthAxis %s\n", boneLengthAxis == 0 ? "X" : boneLengthAxis == 2 ? "Z" : "Y");
     Print(0, "ScaleFactor 1.0\n");
 }
 

@@ -114,7 +114,7 @@ public:
     double GetScaleFactor() const { return mScaleFactor; }
 
     // ---- Writing -------------------------------------------------------------
-    void PrintHeader(int segments, int frames, double rate);
+    void PrintHeader(int segments, int frames, double rate, int boneLengthAxis = 1);
     void PrintHierarchyHeader();
     void PrintHierarchy(const char* name, const char* parent);
     void PrintBasePositionHeader();

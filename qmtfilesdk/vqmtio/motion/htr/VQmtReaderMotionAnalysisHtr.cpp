@@ -178,6 +178,7 @@ bool VQmtReaderMotionAnalysisHtr::Read(VQmtDocument* document, VQmtStreamOptions
     info.mName = take;
     info.mLocalTimeSpan = VTimeSpan(start, end);
     info.mReferenceTimeSpan = VTimeSpan(start, end);
+    info.mSpansGiven = true;
     scene->SetTakeInfo(info);
     scene->SetCurrentTake(const_cast<char*>(take.Buffer()));
     // The scene runs at the file's rate, whatever mode it has.

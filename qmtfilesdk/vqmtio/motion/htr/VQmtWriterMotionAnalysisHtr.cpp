@@ -1,9 +1,12 @@
 #include "vqmtio/motion/htr/VQmtWriterMotionAnalysisHtr.h"
 #include "base/core/VWorkProgress.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "base/core/VName.h"
 #include "base/math/VQmtMatrix.h"
@@ -72,16 +75,23 @@ VQmtStreamOptions* VQmtWriterMotionAnalysisHtr::GetWriteOptions()
 
 bool VQmtWriterMotionAnalysisHtr::IsEndSite(VQmtNode* node)
 {
-    return VMotionSkeletonRoot::JointChildren(node).empty() && std::strstr(node->GetNameWithoutNameSpacePrefix().Buffer(), "_End") != nullptr;
+    return VMotionSkeletonRoot::JointChildren(node).empty() && VMotionSkeletonRoot::HasEndSiteName(node);
 }
 
 int VQmtWriterMotionAnalysisHtr::GetSegmentCount(VQmtNode* node)
 {
-    if (IsEndSite(node))
-        return 0;
-    int count = 1;
-    for (VQmtNode* joint : VMotionSkeletonRoot::JointChildren(node))
-        count += GetSegmentCount(joint);
+    // Without recursion: a skeleton may be a chain as deep as its file.
+    int count = 0;
+    std::vector<VQmtNode*> pending(1, node);
+    while (!pending.empty()) {
+        VQmtNode* const joint = pending.back();
+        pending.pop_back();
+        if (IsEndSite(joint))
+            continue;
+        ++count;
+        for (VQmtNode* child : VMotionSkeletonRoot::JointChildren(joint))
+            pending.push_back(child);
+    }
     return count;
 }
 
@@ -141,22 +151,70 @@ void VQmtWriterMotionAnalysisHtr::SetBase(Segment& segment, VQmtPose* pose)
     segment.mBaseInverse = base.Inverse();
 }
 
-double VQmtWriterMotionAnalysisHtr::BoneLength(const Segment& segment, const std::vector<Segment>& segments)
+VQmtVector4 VQmtWriterMotionAnalysisHtr::BoneEnd(const Segment& segment, const std::vector<Segment>& segments,
+                                                 const std::unordered_map<VQmtNode*, size_t>& index)
 {
     // The bone runs to the first child: a child segment's base
     // translation, or an end site's place in the default take.
     VQmtNode* node = segment.mNode;
     const std::vector<VQmtNode*> joints = VMotionSkeletonRoot::JointChildren(node);
     if (joints.empty())
-        return 0.0;
+        return VQmtVector4(0.0, 0.0, 0.0, 1.0);
     VQmtNode* child = joints.front();
-    for (const Segment& other : segments) {
-        if (other.mNode == child)
-            return Length(other.mBaseT);
-    }
+    const auto found = index.find(child);
+    if (found != index.end())
+        return segments[found->second].mBaseT;
     const VQmtXMatrix parent = node->GetGlobalFromDefaultTake();
     const VQmtXMatrix global = child->GetGlobalFromDefaultTake();
-    return Length((parent.Inverse() * global).GetT());
+    return (parent.Inverse() * global).GetT();
+}
+
+int VQmtWriterMotionAnalysisHtr::ChooseBoneLengthAxis(const std::vector<Segment>& segments,
+                                                      const std::vector<VQmtVector4>& ends, std::string& warning)
+{
+    // A reader places a segment's end at its bone length along the one
+    // axis the header names, and only a segment without child segments
+    // has its end placed so. The axis is the one along which every such
+    // end lies (Y, the usual one, first); when there is none the ends are
+    // written at their length along Y, and the warning says how far the
+    // farthest moves.
+    static const int kAxes[] = {1, 0, 2};
+    std::vector<size_t> leaves;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (segments[i].mLeaf)
+            leaves.push_back(i);
+    }
+    auto offAxis = [&](size_t i, int axis) {
+        const VQmtVector4& e = ends[i];
+        VQmtVector4 along(0.0, 0.0, 0.0, 1.0);
+        along[axis] = Length(e);
+        return Length(VQmtVector4(e[0] - along[0], e[1] - along[1], e[2] - along[2], 1.0));
+    };
+    const double kHeld = 1e-6;
+    for (int axis : kAxes) {
+        bool held = true;
+        for (size_t i : leaves)
+            held = held && offAxis(i, axis) <= kHeld * std::max(1.0, Length(ends[i]));
+        if (held)
+            return axis;
+    }
+    size_t moved = 0;
+    size_t farthest = leaves.front();
+    for (size_t i : leaves) {
+        if (offAxis(i, 1) > kHeld * std::max(1.0, Length(ends[i]))) {
+            ++moved;
+            if (offAxis(i, 1) > offAxis(farthest, 1))
+                farthest = i;
+        }
+    }
+    char text[512];
+    std::snprintf(text, sizeof(text),
+                  "HTR holds a segment's end only at its bone length along one axis: %zu end%s not along the Y "
+                  "axis %s written along it, the farthest the end of \"%s\", moved by %g cm.",
+                  moved, moved == 1 ? "" : "s", moved == 1 ? "is" : "are", segments[farthest].mName.Buffer(),
+                  offAxis(farthest, 1));
+    warning = text;
+    return 1;
 }
 
 VQmtXMatrix VQmtWriterMotionAnalysisHtr::LocalMatrix(VQmtNode* node, VTime time)
@@ -194,8 +252,20 @@ bool VQmtWriterMotionAnalysisHtr::Write(VQmtDocument* document, VQmtStreamOption
 
     std::vector<Segment> segments;
     CollectSegments(mRootNode, nullptr, segments);
-    for (Segment& segment : segments)
+    std::unordered_map<VQmtNode*, size_t> index;
+    for (size_t i = 0; i < segments.size(); ++i)
+        index.emplace(segments[i].mNode, i);
+    for (Segment& segment : segments) {
         SetBase(segment, pose);
+        if (segment.mParent != nullptr)
+            segments[index[segment.mParent]].mLeaf = false;
+    }
+    std::vector<VQmtVector4> ends;
+    ends.reserve(segments.size());
+    for (const Segment& segment : segments)
+        ends.push_back(BoneEnd(segment, segments, index));
+    std::string endsMoved;
+    const int boneAxis = segments.empty() ? 1 : ChooseBoneLengthAxis(segments, ends, endsMoved);
 
     int count = VMotionOptions::GetInt(*options, "FRAME COUNT");
     if (count < 0)
@@ -207,7 +277,7 @@ bool VQmtWriterMotionAnalysisHtr::Write(VQmtDocument* document, VQmtStreamOption
     if (!(rate > 0.0) && period.GetSecondDouble() > 0.0)
         rate = 1.0 / period.GetSecondDouble();
 
-    File()->PrintHeader(static_cast<int>(segments.size()), count, rate);
+    File()->PrintHeader(static_cast<int>(segments.size()), count, rate, boneAxis);
     File()->PrintHierarchyHeader();
     for (const Segment& segment : segments) {
         const VString parent =
@@ -215,28 +285,64 @@ bool VQmtWriterMotionAnalysisHtr::Write(VQmtDocument* document, VQmtStreamOption
         File()->PrintHierarchy(segment.mName.Buffer(), segment.mParent != nullptr ? parent.Buffer() : nullptr);
     }
     File()->PrintBasePositionHeader();
-    for (const Segment& segment : segments) {
-        const VQmtVector4& t = segment.mBaseT;
-        File()->PrintBasePosition(segment.mName.Buffer(),
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const VQmtVector4& t = segments[i].mBaseT;
+        File()->PrintBasePosition(segments[i].mName.Buffer(),
                                   VQmtVector4(t[0] * kLengthScale, t[1] * kLengthScale, t[2] * kLengthScale, 1.0),
-                                  segment.mBaseR, BoneLength(segment, segments) * kLengthScale);
+                                  segments[i].mBaseR, Length(ends[i]) * kLengthScale);
     }
-    double framesDone = 0.0;
-    for (const Segment& segment : segments) {
-        File()->PrintAnimationHeader(segment.mName.Buffer());
-        for (int i = 0; i < count; ++i) {
-            VWorkProgress::Report(++framesDone, double(count) * double(segments.size()));
-            const VQmtXMatrix local = LocalMatrix(segment.mNode, start + period * i);
-            const VQmtVector4 t = local.GetT();
-            const VQmtVector4 frameT((t[0] - segment.mBaseT[0]) * kLengthScale,
-                                     (t[1] - segment.mBaseT[1]) * kLengthScale,
-                                     (t[2] - segment.mBaseT[2]) * kLengthScale, 1.0);
-            // The node's rotation is the base rotation after the frame's.
-            File()->PrintAnimation(i + 1, frameT, (segment.mBaseInverse * local).GetR());
-        }
-    }
+    WriteFrames(segments, count, start, period);
     File()->PrintFooter();
     mRootNode = nullptr;
     // The file is put in place only when it was written whole.
-    return FinishFile();
+    if (!FinishFile())
+        return false;
+    if (!endsMoved.empty())
+        AddWarning(endsMoved.c_str());
+    return true;
+}
+
+void VQmtWriterMotionAnalysisHtr::WriteFrames(const std::vector<Segment>& segments, int count, VTime start,
+                                              VTime period)
+{
+    // The file holds the frames segment by segment, but a node's transform
+    // is evaluated once a frame only when the frames are taken a frame at a
+    // time, parents before children (each parent's is then at hand):
+    // otherwise every frame of every segment evaluates all its ancestors
+    // again. So the segments go in groups whose frames fit a bounded
+    // buffer: each group's frames are evaluated a frame at a time, then
+    // written segment by segment.
+    const size_t frames = static_cast<size_t>(count);
+    const size_t perGroup = frames == 0 ? segments.size() : std::max<size_t>(1, kFrameBuffer / frames);
+    std::vector<FrameValues> values;
+    double framesDone = 0.0;
+    const double framesAll = double(count) * double(segments.size());
+    for (size_t first = 0; first < segments.size(); first += perGroup) {
+        const size_t last = std::min(segments.size(), first + perGroup);
+        values.assign((last - first) * frames, FrameValues());
+        for (size_t i = 0; i < frames; ++i) {
+            const VTime time = start + period * static_cast<int>(i);
+            for (size_t s = first; s < last; ++s) {
+                const Segment& segment = segments[s];
+                const VQmtXMatrix local = LocalMatrix(segment.mNode, time);
+                const VQmtVector4 t = local.GetT();
+                FrameValues& out = values[(s - first) * frames + i];
+                // The node's rotation is the base rotation after the frame's.
+                const VQmtVector4 r = (segment.mBaseInverse * local).GetR();
+                for (int k = 0; k < 3; ++k) {
+                    out.mT[k] = (t[k] - segment.mBaseT[k]) * kLengthScale;
+                    out.mR[k] = r[k];
+                }
+                VWorkProgress::Report(++framesDone, framesAll);
+            }
+        }
+        for (size_t s = first; s < last; ++s) {
+            File()->PrintAnimationHeader(segments[s].mName.Buffer());
+            for (size_t i = 0; i < frames; ++i) {
+                const FrameValues& v = values[(s - first) * frames + i];
+                File()->PrintAnimation(static_cast<int>(i) + 1, VQmtVector4(v.mT[0], v.mT[1], v.mT[2], 1.0),
+                                       VQmtVector4(v.mR[0], v.mR[1], v.mR[2], 0.0));
+            }
+        }
+    }
 }

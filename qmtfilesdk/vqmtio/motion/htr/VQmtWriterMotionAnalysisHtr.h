@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/core/VString.h"
@@ -25,7 +27,10 @@ class VQmtScene;
 //
 // The frames come from the evaluated transforms, so every other pivot is
 // carried into them without changing the scene. Lengths are written in
-// millimetres, angles in degrees about X, then Y, then Z. The file is
+// millimetres, angles in degrees about X, then Y, then Z. A segment's end
+// is its bone length along the header's bone-length axis: the axis along
+// which the ends of the segments without child segments lie, or Y with a
+// warning when they lie along no one axis. The file is
 // written to a temporary file that replaces the target only when complete.
 class VQmtWriterMotionAnalysisHtr : public VQmtWriterTextMotion
 {
@@ -56,11 +61,32 @@ private:
         VQmtVector4 mBaseT;
         VQmtVector4 mBaseR;
         VQmtXMatrix mBaseInverse;
+        // No segment below it: a reader places its end from its bone length.
+        bool mLeaf = true;
     };
+    // One frame of a segment as written: translation (millimetres) and
+    // rotation (degrees) relative to its base.
+    struct FrameValues
+    {
+        double mT[3];
+        double mR[3];
+    };
+    // The most frames of all segments held at once while the frames are
+    // written (48 MB).
+    static constexpr size_t kFrameBuffer = size_t(1) << 20;
 
     void CollectSegments(VQmtNode* node, VQmtNode* parent, std::vector<Segment>& segments);
     void SetBase(Segment& segment, VQmtPose* pose);
-    double BoneLength(const Segment& segment, const std::vector<Segment>& segments);
+    // Where the segment's bone ends in its own axes: at its first child's
+    // base translation, or its end site's place; the origin without child.
+    VQmtVector4 BoneEnd(const Segment& segment, const std::vector<Segment>& segments,
+                        const std::unordered_map<VQmtNode*, size_t>& index);
+    // The bone-length axis (0 X, 1 Y, 2 Z) along which every leaf
+    // segment's end lies; Y with the warning naming the farthest end moved
+    // when there is none.
+    static int ChooseBoneLengthAxis(const std::vector<Segment>& segments, const std::vector<VQmtVector4>& ends,
+                                    std::string& warning);
+    void WriteFrames(const std::vector<Segment>& segments, int count, VTime start, VTime period);
     // The node's transform relative to its parent at the time.
     VQmtXMatrix LocalMatrix(VQmtNode* node, VTime time);
 

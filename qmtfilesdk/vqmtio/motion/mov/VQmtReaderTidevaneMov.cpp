@@ -17,9 +17,9 @@
 
 namespace {
 
-// Frame rates outside (0, kMaxFrameRate] that the times would give are
-// taken as no rate at all: the global time mode is used.
-const double kMaxFrameRate = 1.0e6;
+// A rate that the times would give and that no take runs at
+// (VTime::IsFrameRate) is taken as no rate at all: the global time mode is
+// used.
 // The error of a read with every channel off, after the reader's own ids.
 const int kNoAnimationToImport = 10;
 const char* const kChannelOptions[3] = {"TRANSLATION", "ROTATION", "SCALING"};
@@ -92,7 +92,7 @@ VQmtStreamOptions* VQmtReaderTidevaneMov::GetReadOptions(bool)
     start.SetSecondDouble(t0);
     VMotionOptions::SetTime(*options, "START", start);
     VMotionOptions::SetInt(*options, "FRAME COUNT", frames);
-    if (rate > 0.0 && rate <= kMaxFrameRate)
+    if (VTime::IsFrameRate(rate))
         options->SetTimeMode(VTime::eModeDefault, rate);
     else
         options->SetTimeMode(VTime::GetGlobalTimeMode(), 0.0);

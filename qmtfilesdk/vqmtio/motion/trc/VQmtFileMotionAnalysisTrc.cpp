@@ -8,6 +8,7 @@
 #include <string>
 #include <strings.h>
 
+#include "vqmtio/motion/common/VMotionOptions.h"
 #include "vqmtio/motion/common/VMotionReadWarning.h"
 
 const char* VQmtFileMotionAnalysisTrc::mType = "TRC";
@@ -125,11 +126,14 @@ bool VQmtFileMotionAnalysisTrc::ReadHeaderWords(int& markerCount, VTime& start, 
     }
     if (!NextLine())
         return FailRead("the file ends before the header's values");
+    mMarkerCountSource = "NumMarkers, line " + std::to_string(GetLineNumber());
     double cameraRate = 0.0;
     VString units;
-    if (!GetDouble(frameRate) || !(frameRate > 0.0) || !std::isfinite(frameRate) || !GetDouble(cameraRate) ||
-        !GetInteger(frameCount) || frameCount < 0 || !GetInteger(markerCount) || markerCount < 0 || !GetString(units))
+    if (!GetDouble(frameRate) || !GetDouble(cameraRate) || !GetInteger(frameCount) || frameCount < 0 ||
+        !GetInteger(markerCount) || markerCount < 0 || !GetString(units))
         return FailRead("the header's values (rates, frame and marker counts, units) are missing or out of range");
+    if (!VTime::IsFrameRate(frameRate))
+        return FailRead(VMotionOptions::NotAFrameRate(frameRate, "DataRate").c_str());
     if (units.CompareNoCase("m") == 0)
         scale = 100.0;
     else if (units.CompareNoCase("cm") == 0)
@@ -173,13 +177,11 @@ bool VQmtFileMotionAnalysisTrc::ReadAnimationHeader(std::vector<VString>& names,
     // header announces names the first markers only, and the samples of
     // the others are read as unnamed markers.
     const int namesLine = GetLineNumber();
+    const std::vector<std::string> read = MarkerNames(GetLine(), names.size());
     size_t named = 0;
-    for (VString name; named < names.size() && GetString(name);) {
-        name = TrimBlanks(name.Buffer(), name.Buffer() + name.GetLen()).c_str();
-        if (name.GetLen() == 0)
-            continue;
-        while (name.FindAndReplace(" ", "_", 0)) {
-        }
+    for (const std::string& text : read) {
+        // A name keeps its blanks: the file's fields end at tabs only.
+        VString name(text.c_str());
         if (name.Find("Unnamed", 0) >= 0) {
             name = "*Unnamed_";
             name += static_cast<int>(named + 1);
@@ -223,6 +225,44 @@ bool VQmtFileMotionAnalysisTrc::ReadAnimationHeader(std::vector<VString>& names,
         }
     }
     return true;
+}
+
+std::vector<std::string> VQmtFileMotionAnalysisTrc::MarkerNames(const char* line, size_t markers)
+{
+    // The fields after "Frame#" and "Time", each without the blanks that
+    // pad it.
+    std::vector<std::string> fields;
+    for (const char* begin = line != nullptr ? line : "";;) {
+        const char* end = std::strchr(begin, '\t');
+        const char* stop = end != nullptr ? end : begin + std::strlen(begin);
+        fields.push_back(TrimBlanks(begin, stop));
+        if (end == nullptr)
+            break;
+        begin = end + 1;
+    }
+    fields.erase(fields.begin(), fields.begin() + std::min<size_t>(2, fields.size()));
+    // A line in columns gives marker i the field above its X label, three
+    // fields each: an empty one is a marker without a name. A line whose
+    // names stand elsewhere lists them in order, apart by any tabs.
+    bool columns = true;
+    size_t last = 0;
+    for (size_t f = 0; f < fields.size(); ++f) {
+        if (fields[f].empty())
+            continue;
+        columns = columns && f % 3 == 0;
+        last = f / 3 + 1;
+    }
+    std::vector<std::string> names;
+    if (columns) {
+        for (size_t m = 0; m < last && m < markers; ++m)
+            names.push_back(fields[3 * m]);
+        return names;
+    }
+    for (const std::string& field : fields) {
+        if (!field.empty() && names.size() < markers)
+            names.push_back(field);
+    }
+    return names;
 }
 
 bool VQmtFileMotionAnalysisTrc::RestIsBlank() const

@@ -36,6 +36,7 @@ public:
     bool EndedBeforeFrame(bool& lastRowCut) const override;
     const char* GetFrameWarning() const override { return mFrameWarning.c_str(); }
     const char* GetReadWarning() const override { return mReadWarning.c_str(); }
+    std::string GetMarkerCountSource() const override { return mMarkerCountSource; }
 
 private:
     // One field of a frame row, blanks trimmed: [mBegin, mEnd) of the line.
@@ -50,6 +51,10 @@ private:
     // The next field that is not empty once trimmed, continuing on the
     // following lines when the line is used up; false at the end of the file.
     bool NextString(VString& text);
+    // The names of the names' line (whole, "Frame#" and "Time" first), at
+    // most markers of them, in marker order up to the last marker named:
+    // an empty one for a marker whose column holds no name.
+    static std::vector<std::string> MarkerNames(const char* line, size_t markers);
     // The whole field as a number; false with the reason when it is none.
     bool ReadNumberField(const Field& field, double& value);
     // Whether nothing but white space follows the current line.
@@ -83,4 +88,6 @@ private:
     // The line read after the names of a file without markers is its
     // first row, for the first frame read.
     bool mRowPending = false;
+    // Where the header's marker count stands, for the reasons that name it.
+    std::string mMarkerCountSource;
 };

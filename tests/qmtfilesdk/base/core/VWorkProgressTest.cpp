@@ -23,9 +23,20 @@ class WorkProgress : public ::testing::Test
 {
 protected:
     void SetUp() override { gGlobalProgress = &progress; }
-    void TearDown() override { gGlobalProgress = nullptr; }
+    void TearDown() override
+    {
+        gGlobalProgress = nullptr;
+        VWorkProgress::SetClock(nullptr);
+    }
     WorkPercents progress;
 };
+
+// A clock that moves only when a test moves it.
+long long gTestNow = 0;
+long long TestClock()
+{
+    return gTestNow;
+}
 
 // A loop that reports every item passes on a few growing values of its part
 // of the operation, at least every tenth of it, whatever its count and
@@ -83,6 +94,40 @@ TEST_F(WorkProgress, BytesReadFillThePartOfTheirSpanAndSpansNest)
     const VWorkProgress::Span span(0, 100);
     VWorkProgress::Report(1, 1);
     EXPECT_EQ(progress.percents.size(), 4u);
+}
+
+// While the clock stands still, a percentage that grows a percent at a time
+// is passed on only each tenth; once the interval has gone by, the next
+// percent is passed on, and the one after waits for the interval again.
+TEST_F(WorkProgress, ValuesGrowingByLessThanTheStepWaitForTheInterval)
+{
+    gTestNow = 1000;
+    VWorkProgress::SetClock(&TestClock);
+    const VWorkProgress::Span span(0, 100, 1000.0);
+    for (int step = 0; step < 45; ++step)
+        VWorkProgress::Read(10);
+    EXPECT_EQ(progress.percents, (std::vector<int>{10, 20, 30, 40}));
+    gTestNow += VWorkProgress::kIntervalMilliseconds - 1;
+    VWorkProgress::Read(10);
+    EXPECT_EQ(progress.percents.back(), 40);
+    gTestNow += 1;
+    VWorkProgress::Read(5);
+    EXPECT_EQ(progress.percents.back(), 40) << "held back until the next percent";
+    VWorkProgress::Read(5);
+    EXPECT_EQ(progress.percents.back(), 47);
+    VWorkProgress::Read(10);
+    EXPECT_EQ(progress.percents.back(), 47);
+    // Loops counting their own items wait alike.
+    progress.percents.clear();
+    {
+        const VWorkProgress::Span loop(0, 100);
+        for (int done = 1; done <= 25; ++done)
+            VWorkProgress::Report(done, 100);
+        EXPECT_EQ(progress.percents, (std::vector<int>{10, 20}));
+        gTestNow += VWorkProgress::kIntervalMilliseconds;
+        VWorkProgress::Report(26, 100);
+        EXPECT_EQ(progress.percents.back(), 26);
+    }
 }
 
 } // namespace

@@ -154,6 +154,10 @@ TEST_F(VQmtGlobalTimeSettingsTest, AFilesRateBecomesTheScenesWhateverModeItHas)
         {120.0004, VTime::eMode120, 120.0, "120"},  {1000.0, VTime::eMode1000, 1000.0, "1000"},
         {250.0, VTime::eModeCustom, 250.0, "250"},  {1.0, VTime::eModeCustom, 1.0, "1"},
         {65.05, VTime::eModeCustom, 65.05, "65.05"}, {107.53, VTime::eModeCustom, 107.53, "107.53"},
+        // A capture's rate keeps every digit it has.
+        {107.526878, VTime::eModeCustom, 107.526878, "107.526878"},
+        {65.053345, VTime::eModeCustom, 65.053345, "65.053345"},
+        {1.0 / 3.0, VTime::eModeCustom, 1.0 / 3.0, "0.3333333333333333"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
@@ -175,7 +179,7 @@ TEST_F(VQmtGlobalTimeSettingsTest, AFilesRateBecomesTheScenesWhateverModeItHas)
     s.SetFrameRate(65.05);
     EXPECT_EQ(240.0, VTime::GetFrameRate(VTime::eModeCustom));
     EXPECT_EQ(65.05, s.GetFrameRate());
-    for (double none : {0.0, -30.0, std::nan(""), HUGE_VAL, 1e12}) {
+    for (double none : {0.0, -30.0, std::nan(""), HUGE_VAL, 1e12, VTime::kMaxFrameRate * 1.01}) {
         s.SetFrameRate(none);
         EXPECT_EQ(65.05, s.GetFrameRate()) << none;
     }

@@ -397,8 +397,9 @@ TEST_F(MaterialConverterTest, EqualUVSetsMergeAndTheRestMoveToDiffuseSlots)
     EXPECT_EQ(emissive, material->FindProperty("EmissiveColor").GetSrcObject(VQmtTexture::ClassId, 0));
 }
 
-// Two polygons of one material with different textures compete for the
-// material's slot; the same scene must choose the same winner every time,
+// Two polygons of one material with different textures each keep their
+// own: the first texture stays on the material's slot, the second takes a
+// slot of its own. The same scene must give the same result every time,
 // whatever addresses its objects have.
 TEST(MaterialConverterDeterminism, SameSceneGivesSameResult)
 {
@@ -447,7 +448,8 @@ TEST(MaterialConverterDeterminism, SameSceneGivesSameResult)
         for (int p = 0; p < 2; ++p) {
             result.push_back(std::to_string(materials->GetIndexArray().GetAt(p)));
         }
-        ASSERT_EQ(3u, result.size());
+        ASSERT_EQ(4u, result.size());
+        EXPECT_EQ((std::vector<std::string>{"T0", "T1", "0", "1"}), result);
         if (run == 0) {
             first = result;
         } else {

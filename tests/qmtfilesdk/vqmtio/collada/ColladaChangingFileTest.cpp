@@ -6,68 +6,26 @@
 // read.
 
 #include "ColladaFixture.h"
+#include "ReadWhileChanged.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <thread>
 
 namespace {
-
-// How far this process has read the file at path (the offset of a
-// descriptor it holds on it); -1 while none is open.
-long long ReadOffset(const std::string& path)
-{
-    long long offset = -1;
-    DIR* descriptors = opendir("/proc/self/fd");
-    if (descriptors == nullptr)
-        return offset;
-    while (dirent* entry = readdir(descriptors)) {
-        char target[PATH_MAX];
-        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
-        const ssize_t length = readlink(link.c_str(), target, sizeof(target) - 1);
-        if (length <= 0 || std::string(target, static_cast<size_t>(length)) != path)
-            continue;
-        FILE* info = std::fopen((std::string("/proc/self/fdinfo/") + entry->d_name).c_str(), "r");
-        long long position = -1;
-        if (info != nullptr) {
-            if (std::fscanf(info, "pos: %lld", &position) == 1 && position > offset)
-                offset = position;
-            std::fclose(info);
-        }
-    }
-    closedir(descriptors);
-    return offset;
-}
 
 class ColladaChangingFile : public ColladaFixture
 {
 protected:
-    // Reads the file while another thread makes the change, the given
-    // microseconds after the reader has opened the file (or once the read
-    // ends, when it never saw the file open).
     bool ReadWhileChanged(const std::string& path, int after, const std::function<void()>& change)
     {
-        std::atomic<bool> done{false};
-        std::thread changer([&] {
-            while (!done.load() && ReadOffset(path) < 0) {
-            }
-            if (!done.load())
-                usleep(static_cast<useconds_t>(after));
-            change();
-        });
-        const bool read = Read(path);
-        done = true;
-        changer.join();
-        return read;
+        return qmttest::ReadWhileChanged(path, after, change, [&] { return Read(path); });
     }
 };
 
@@ -89,12 +47,16 @@ TEST_F(ColladaChangingFile, AFileChangedWhileReadIsRefusedOrReadAsItWas)
         const char* change;
         std::function<void()> make;
         bool mayFail; // false: the file read is the one that was there
+        // A failed read says the file changed (a file changed after its
+        // open is told by its size and time, not by what its bytes parse
+        // to); else it may also fail as the cut file it then was.
+        bool changedOnly;
     } cases[] = {
-        {"cut to nothing", [&] { EXPECT_EQ(truncate(path.c_str(), 0), 0); }, true},
-        {"cut to a quarter", [&] { EXPECT_EQ(truncate(path.c_str(), size / 4), 0); }, true},
-        {"cut to half", [&] { EXPECT_EQ(truncate(path.c_str(), size / 2), 0); }, true},
-        {"cut by one byte", [&] { EXPECT_EQ(truncate(path.c_str(), size - 1), 0); }, true},
-        {"grown", [&] { EXPECT_EQ(truncate(path.c_str(), size + (1 << 20)), 0); }, true},
+        {"cut to nothing", [&] { EXPECT_EQ(truncate(path.c_str(), 0), 0); }, true, false},
+        {"cut to a quarter", [&] { EXPECT_EQ(truncate(path.c_str(), size / 4), 0); }, true, false},
+        {"cut to half", [&] { EXPECT_EQ(truncate(path.c_str(), size / 2), 0); }, true, false},
+        {"cut by one byte", [&] { EXPECT_EQ(truncate(path.c_str(), size - 1), 0); }, true, false},
+        {"grown", [&] { EXPECT_EQ(truncate(path.c_str(), size + (1 << 20)), 0); }, true, true},
         {"written over in place",
          [&] {
              const int descriptor = open(path.c_str(), O_WRONLY);
@@ -102,14 +64,14 @@ TEST_F(ColladaChangingFile, AFileChangedWhileReadIsRefusedOrReadAsItWas)
              EXPECT_EQ(pwrite(descriptor, "yyyy", 4, size - 64), 4);
              close(descriptor);
          },
-         true},
+         true, true},
         {"replaced under its name",
          [&] {
              const std::string other = path + ".new";
              std::ofstream(other, std::ios::binary) << "not a document";
              EXPECT_EQ(std::rename(other.c_str(), path.c_str()), 0);
          },
-         false},
+         false, false},
     };
     // The moments of the change, after the file is opened: before the
     // read begins, and at points through it.
@@ -136,7 +98,7 @@ TEST_F(ColladaChangingFile, AFileChangedWhileReadIsRefusedOrReadAsItWas)
             const bool cut = (error.find("not well-formed XML") != std::string::npos ||
                                        error.find("not an XML document") != std::string::npos ||
                                        error.find("The file is empty: it holds no XML document") != std::string::npos);
-            EXPECT_TRUE(changed || cut) << error;
+            EXPECT_TRUE(changed || (cut && !c.changedOnly)) << error;
             EXPECT_NE(messages.find("ERROR: Unable to parse xml/dae file: "), std::string::npos) << messages;
         }
     }

@@ -43,7 +43,7 @@ void QuadModel(VColladaModel& model)
     VColladaInstance instance;
     instance.mTag = "instance_geometry";
     instance.mFragment = "g";
-    instance.mBindings.push_back(VColladaMaterialBinding{"m", "paint"});
+    instance.mBindings.push_back(VColladaMaterialBinding{"m", "paint", {}});
     node->mInstances.push_back(instance);
     visual->mNodes.push_back(std::move(node));
     model.mVisualScenes.push_back(std::move(visual));

@@ -162,6 +162,9 @@ protected:
         options->GetOption("DEFORMATION").Set(&deformation, eQmtBool);
         const bool written = writer.Write(source != nullptr ? source : scene, options);
         error = writer.GetLastErrorString();
+        warnings.clear();
+        for (const std::string& warning : writer.GetWarnings())
+            warnings += warning + "\n";
         writer.FileClose();
         options->Destroy();
         return written;
@@ -207,4 +210,6 @@ protected:
     std::string folder;
     std::string error;
     std::string message;
+    // The warnings of the last write, one a line.
+    std::string warnings;
 };

@@ -5,8 +5,10 @@
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
 #include "scene/geometry/VQmtLayerElementMaterial.h"
 #include "scene/shading/VQmtSurfaceLambert.h"
+#include "vqmtio/dxf/VDxfSceneBuilder.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <map>
 
@@ -24,8 +26,12 @@ DxfFixture::Pairs Polyface(const std::string& layer, const std::vector<std::vect
     for (const std::vector<double>& point : points) {
         pairs.push_back({0, "VERTEX"});
         pairs.push_back({8, layer});
-        for (int k = 0; k < 3; ++k)
-            pairs.push_back({10 * (k + 1), std::to_string(point[static_cast<size_t>(k)])});
+        // Every digit of the point, so that small faces stay what they are.
+        for (int k = 0; k < 3; ++k) {
+            char text[40];
+            std::snprintf(text, sizeof(text), "%.17g", point[static_cast<size_t>(k)]);
+            pairs.push_back({10 * (k + 1), text});
+        }
         pairs.push_back({70, "192"});
     }
     for (const std::vector<int>& face : faces) {
@@ -448,57 +454,105 @@ TEST_F(DxfFixture, SelfInsertingBlocksAreRefused)
             own->Destroy();
         }
     }
-    // Sixty-four levels are read.
+    // Sixty-four levels are read; sixty-five are refused for the bound, not
+    // as damage.
     VQmtScene* own = VQmtScene::Create(manager, "Own");
     EXPECT_TRUE(Read(Put("deep.dxf", Text(Join({deep, EntitiesSection(Insert("D6", {0, 0, 0})), kEof}))), own)) << error;
     own->Destroy();
+    EXPECT_FALSE(Read(Put("deeper.dxf", Text(Join({deep, EntitiesSection(Insert("D5", {0, 0, 0})), kEof})))));
+    EXPECT_EQ(error.rfind("File is refused: line ", 0), 0u) << error;
+    EXPECT_NE(error.find(" levels deep (an INSERT of a block that inserts another, and so on), more than this reader "
+                         "nests: the file is refused"),
+              std::string::npos)
+        << error;
 }
 
-TEST_F(DxfFixture, BlockFansAreBoundedByWhatTheFileHolds)
+// An INSERT with columns and rows places a copy of its block at every cell
+// of its grid, a node each, along the insert's turned axes; an array that
+// would take more memory than inserts may is refused, saying so.
+TEST_F(DxfFixture, InsertArraysPlaceACopyAtEveryCell)
+{
+    const Pairs face = Face("0", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    auto array = [](int columns, int rows, double rotation, const char* columnSpacing = "10") {
+        Pairs insert = Insert("B", {100, 0, 0}, {1, 1, 1}, rotation);
+        return Join({insert, {{70, std::to_string(columns)}, {71, std::to_string(rows)}, {44, columnSpacing},
+                              {45, "5"}}});
+    };
+    const Pairs blocks = Blocks({Block("B", {0, 0, 0}, face)});
+    struct Case
+    {
+        int mColumns;
+        int mRows;
+        double mRotation;
+        int mCopies;
+        const char* mColumnSpacing;
+    };
+    // Columns 0 apart lie at one place: one copy of them.
+    const Case cases[] = {{3, 2, 0.0, 6, "10"}, {3, 2, 90.0, 6, "10"}, {1, 1, 0.0, 1, "10"},
+                          {0, 0, 0.0, 1, "10"}, {-4, 2, 0.0, 2, "10"}, {3, 2, 0.0, 2, "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mColumns) + " x " + std::to_string(c.mRows) + " at " +
+                     std::to_string(c.mRotation));
+        VQmtScene* own = VQmtScene::Create(manager, "Own");
+        ASSERT_TRUE(Read(Put("array.dxf", Text(Join({blocks,
+                                                     EntitiesSection(array(c.mColumns, c.mRows, c.mRotation,
+                                                                           c.mColumnSpacing)),
+                                                     kEof}))),
+                         own, R::eByEntity))
+            << error;
+        ASSERT_EQ(own->GetRootNode()->GetChildCount(), c.mCopies);
+        const double turn = c.mRotation * M_PI / 180.0;
+        const int columns = c.mColumns > 1 && std::string(c.mColumnSpacing) != "0" ? c.mColumns : 1;
+        for (int i = 0; i < c.mCopies; ++i) {
+            // Row by row: the cell (column, row) lies at the insertion point
+            // plus the turned (10 column, 5 row); the scene's point of DXF
+            // (x, y, z) is (x, z, -y).
+            const double dx = 10.0 * (i % columns);
+            const double dy = 5.0 * (i / columns);
+            const double x = 100.0 + dx * std::cos(turn) - dy * std::sin(turn);
+            const double y = dx * std::sin(turn) + dy * std::cos(turn);
+            const VQmtVector4 t = own->GetRootNode()->GetChild(i)->GetGlobalFromDefaultTake().GetT();
+            EXPECT_NEAR(t[0], x, 1e-9) << i;
+            EXPECT_NEAR(t[1], 0.0, 1e-9) << i;
+            EXPECT_NEAR(t[2], -y, 1e-9) << i;
+        }
+        EXPECT_EQ(own->GetRootNode()->GetChild(0)->GetName(), std::string("B"));
+        own->Destroy();
+    }
+    // 30,000 x 30,000 copies: refused before any node is made.
+    VQmtScene* own = VQmtScene::Create(manager, "Own");
+    EXPECT_FALSE(Read(Put("huge.dxf", Text(Join({blocks, EntitiesSection(array(30000, 30000, 0.0)), kEof}))), own));
+    EXPECT_NE(error.find("the INSERT on line " + std::to_string(2 * (blocks.size() + 2) + 1) +
+                         " of the block \"B\" (its BLOCK on line 5), an array of 900000000 copies, would make "
+                         "900000000 nodes"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("more than the 256 MB of memory that inserts may take: the file is refused"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(own->GetRootNode()->GetChildCount(), 0);
+    own->Destroy();
+}
+
+// The memory of a scene of nodes, meshes and points, in MB rounded up, as
+// the reader reckons what inserts make.
+std::string InsertMegabytes(int64_t nodes, int64_t meshes, int64_t points)
+{
+    const int64_t bytes = nodes * VDxfSceneBuilder::kNodeBytes + meshes * VDxfSceneBuilder::kMeshBytes +
+                          points * VDxfSceneBuilder::kPointBytes;
+    return std::to_string((bytes + (1 << 20) - 1) >> 20);
+}
+
+// Inserts are bounded by the memory what they make takes, not by the
+// size of the file: a small file of many copies that fit is read whole
+// (as a peer expands it), one that would take more is refused before any
+// node is made.
+TEST_F(DxfFixture, BlockFansAreBoundedByTheMemoryNotByTheFileSize)
 {
     const Pairs face = Face("0", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     auto fan = [&](int levels) { return BlockFan(levels, face); };
     // The line of the first pair of the ENTITIES section after pairs.
     auto lineAfter = [&](const Pairs& pairs) { return std::to_string(2 * (pairs.size() + 2) + 1); };
-    // The BLOCK of F0 is the third pair.
-    const std::string blockLine = "5";
-
-    // 20 levels in 2.5 KB would be a million nodes: refused before any is made.
-    const Pairs deep = fan(20);
-    const std::string deepText = Text(Join({deep, EntitiesSection(Insert("F0", {0, 0, 0})), kEof}));
-    EXPECT_LT(deepText.size(), 6000u);
-    for (R::EObjectDerivation derivation : {R::eByLayer, R::eByEntity, R::eByBlock}) {
-        SCOPED_TRACE(derivation);
-        VQmtScene* own = VQmtScene::Create(manager, "Own");
-        EXPECT_FALSE(Read(Put("fan.dxf", deepText), own, derivation));
-        EXPECT_EQ(error, "File is refused: the INSERT on line " + lineAfter(deep) +
-                             " of the block \"F0\" (its BLOCK on line " + blockLine +
-                             ") would make 1048575 nodes, more than the 10000 nodes that inserts may make "
-                             "in a file of its size: the file is refused");
-        EXPECT_EQ(own->GetRootNode()->GetChildCount(), 0);
-        own->Destroy();
-    }
-
-    // Several inserts that make too many together: their count, and the
-    // one that makes the most.
-    const Pairs mid = fan(12);
-    const std::string several = Text(Join(
-        {mid, EntitiesSection(Join({face, Insert("F1", {0, 0, 0}), Insert("F0", {0, 0, 0}), Insert("F0", {0, 0, 0})})),
-         kEof}));
-    EXPECT_FALSE(Read(Put("several.dxf", several)));
-    EXPECT_EQ(error.rfind("File is refused: the 3 INSERT entities of the ENTITIES section would make 10237 nodes, "
-                          "more than the 10000 nodes that inserts may make in a file of its size: the file is refused "
-                          "(the most, 4095, the INSERT on line " +
-                              std::to_string(std::stoi(lineAfter(mid)) +
-                                             2 * int(face.size() + Insert("F1", {0, 0, 0}).size())) +
-                              " of the block \"F0\" (its BLOCK on line 5))",
-                          0),
-              0u)
-        << error;
-
-    // The bound grows with what the file holds: 8191 + 2047 nodes, refused
-    // from a file that holds little else, are read whole beside 130 faces
-    // of the file's own.
     auto count = [](VQmtNode* top) {
         long nodes = 0;
         for (std::vector<VQmtNode*> todo{top}; !todo.empty();) {
@@ -510,51 +564,58 @@ TEST_F(DxfFixture, BlockFansAreBoundedByWhatTheFileHolds)
         }
         return nodes;
     };
-    const Pairs wider = fan(13);
-    const Pairs two = Join({Insert("F0", {0, 0, 0}), Insert("F2", {0, 0, 0})});
-    Pairs many = two;
-    for (int i = 0; i < 130; ++i) {
-        const Pairs one = Face("0", 1, {{double(i), 0, 0}, {i + 1.0, 0, 0}, {double(i), 1, 0}});
-        many.insert(many.end(), one.begin(), one.end());
-    }
-    VQmtScene* alone = VQmtScene::Create(manager, "Alone");
-    EXPECT_FALSE(Read(Put("alone.dxf", Text(Join({wider, EntitiesSection(two), kEof}))), alone));
-    EXPECT_NE(error.find("would make 10238 nodes, more than the 10000 nodes"), std::string::npos) << error;
-    EXPECT_EQ(alone->GetRootNode()->GetChildCount(), 0);
-    alone->Destroy();
-    VQmtScene* beside = VQmtScene::Create(manager, "Beside");
-    ASSERT_TRUE(Read(Put("beside.dxf", Text(Join({wider, EntitiesSection(many), kEof}))), beside, R::eByBlock))
-        << error;
-    // The second insert of F2 takes a numbered name: the fan of F0 holds
-    // four before it.
-    EXPECT_EQ(Children(beside->GetRootNode()), (std::vector<std::string>{"F0", "F24", "ENTITIES"}));
-    EXPECT_EQ(count(beside->GetRootNode()->GetChild(0)), 8191);
-    EXPECT_EQ(count(beside->GetRootNode()->GetChild(1)), 2047);
-    beside->Destroy();
 
-    // Points copied are bounded alike: 110 copies of a block of 2500 faces
-    // (10000 points) in a file that holds 10000 points itself.
-    Pairs faces;
-    for (int i = 0; i < 2500; ++i) {
-        const Pairs one = Face("0", 1, {{double(i), 0, 0}, {i + 1.0, 0, 0}, {double(i), 1, 0}});
-        faces.insert(faces.end(), one.begin(), one.end());
+    // 20 levels in 6 KB would be a million nodes: refused before any is made.
+    const Pairs deep = fan(20);
+    const std::string deepText = Text(Join({deep, EntitiesSection(Insert("F0", {0, 0, 0})), kEof}));
+    EXPECT_LT(deepText.size(), 6000u);
+    for (R::EObjectDerivation derivation : {R::eByLayer, R::eByEntity, R::eByBlock}) {
+        SCOPED_TRACE(derivation);
+        VQmtScene* own = VQmtScene::Create(manager, "Own");
+        EXPECT_FALSE(Read(Put("fan.dxf", deepText), own, derivation));
+        EXPECT_EQ(error, "File is refused: the INSERT on line " + lineAfter(deep) +
+                             " of the block \"F0\" (its BLOCK on line 5) would make 1048575 nodes and 524288 meshes "
+                             "of 2097152 points, about " +
+                             InsertMegabytes(1048575, 524288, 2097152) +
+                             " MB, more than the 256 MB of memory that inserts may take: the file is refused");
+        EXPECT_EQ(own->GetRootNode()->GetChildCount(), 0);
+        own->Destroy();
     }
-    Pairs tenOfA;
-    Pairs elevenOfB;
-    for (int i = 0; i < 10; ++i)
-        tenOfA = Join({tenOfA, Insert("A", {double(i), 0, 0})});
-    for (int i = 0; i < 11; ++i)
-        elevenOfB = Join({elevenOfB, Insert("B", {0, double(i), 0})});
-    const Pairs copies = Blocks({Block("A", {0, 0, 0}, faces), Block("B", {0, 0, 0}, tenOfA)});
-    EXPECT_FALSE(Read(Put("copies.dxf", Text(Join({copies, EntitiesSection(elevenOfB), kEof})))));
-    EXPECT_EQ(error.rfind("File is refused: the 11 INSERT entities of the ENTITIES section would make 1100000 points, "
-                          "more than the 1000000 points that inserts may make in a file of its size",
-                          0),
-              0u)
-        << error;
-    EXPECT_NE(error.find("(the most, 100000, the INSERT on line " + lineAfter(copies) + " of the block \"B\""),
-              std::string::npos)
-        << error;
+
+    // Three inserts of fans of 4095 and 2047 nodes, in a file of a few
+    // kilobytes, are read whole.
+    const Pairs mid = fan(12);
+    const std::string several = Text(Join(
+        {mid, EntitiesSection(Join({face, Insert("F1", {0, 0, 0}), Insert("F0", {0, 0, 0}), Insert("F0", {0, 0, 0})})),
+         kEof}));
+    VQmtScene* fans = VQmtScene::Create(manager, "Fans");
+    ASSERT_TRUE(Read(Put("several.dxf", several), fans, R::eByBlock)) << error;
+    EXPECT_EQ(Children(fans->GetRootNode()), (std::vector<std::string>{"F1", "F0", "F01", "ENTITIES"}));
+    EXPECT_EQ(count(fans->GetRootNode()->GetChild(0)), 2047);
+    EXPECT_EQ(count(fans->GetRootNode()->GetChild(1)), 4095);
+    EXPECT_EQ(count(fans->GetRootNode()->GetChild(2)), 4095);
+    fans->Destroy();
+
+    // 22 x 22 x 22 nested inserts of one part in 4 KB: 10,648 parts.
+    const Pairs part = Face("0", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    auto row = [](const std::string& block) {
+        Pairs inserts;
+        for (int i = 0; i < 22; ++i)
+            inserts = Join({inserts, Insert(block, {2.0 * i, 0, 0})});
+        return inserts;
+    };
+    const std::string cube =
+        Text(Join({Blocks({Block("Part", {0, 0, 0}, part), Block("Row", {0, 0, 0}, row("Part")),
+                           Block("Plane", {0, 0, 0}, row("Row"))}),
+                   EntitiesSection(row("Plane")), kEof}));
+    VQmtScene* parts = VQmtScene::Create(manager, "Parts");
+    ASSERT_TRUE(Read(Put("cube.dxf", cube), parts)) << error;
+    EXPECT_EQ(parts->GetGeometryCount(), 22 * 22 * 22);
+    long nodes = 0;
+    for (int i = 0; i < parts->GetRootNode()->GetChildCount(); ++i)
+        nodes += count(parts->GetRootNode()->GetChild(i));
+    EXPECT_EQ(nodes, 22 + 22 * 22 + 22 * 22 * 22);
+    parts->Destroy();
 }
 
 TEST_F(DxfFixture, BlockFansAreBoundedByTheMemoryTheyTake)
@@ -837,6 +898,58 @@ TEST_F(DxfFixture, PolyfaceFacesOfNoAreaAreLeftOutAndCounted)
     }
 }
 
+// Whether a face bounds an area depends on its points, not on the corner
+// it starts at: thin faces, long and narrow, read in every order of their
+// corners, as 3DFACEs and as polyface faces; corners on one line, or
+// faces whose corners lie apart by less than a 3DFACE's tolerance (a
+// polyface names its points, so its small faces stay), are left out in
+// every order.
+TEST_F(DxfFixture, ThinFacesAreKeptWhateverCornerComesFirst)
+{
+    struct Case
+    {
+        const char* mName;
+        std::vector<std::vector<double>> mPoints;
+        bool mFace;     // a 3DFACE of these corners is kept
+        bool mPolyface; // a polyface face of these points is kept
+    };
+    const Case cases[] = {
+        {"a needle two million long and one wide", {{0, 0, 0}, {1, 0, 0}, {2e6, 1, 0}}, true, true},
+        {"a sliver a ten-millionth wide", {{0, 0, 0}, {1, 0, 0}, {0.5, 1e-7, 0}}, true, true},
+        {"far from the origin", {{1e13, 0, 0}, {1e13, 1, 0}, {-2e14, 0, 1}}, true, true},
+        {"a face a ten-millionth across", {{0, 0, 0}, {1e-7, 0, 0}, {0, 1e-7, 0}}, false, true},
+        {"corners on one line", {{0, 0, 0}, {1, 1, 1}, {3, 3, 3}}, false, false},
+        {"a quad on one line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, false, false},
+        {"a thin quad", {{0, 0, 0}, {2e6, 0, 0}, {2e6, 1e-3, 0}, {0, 1e-3, 0}}, true, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.mName);
+        const int n = static_cast<int>(test.mPoints.size());
+        for (int first = 0; first < n; ++first) {
+            SCOPED_TRACE(first);
+            std::vector<std::vector<double>> corners;
+            std::vector<int> numbers;
+            for (int k = 0; k < n; ++k) {
+                corners.push_back(test.mPoints[static_cast<size_t>((first + k) % n)]);
+                numbers.push_back((first + k) % n + 1);
+            }
+            // A good face beside it keeps the file from bringing nothing.
+            const Pairs good = Face("G", 1, {{0, 0, 5}, {1, 0, 5}, {0, 1, 5}});
+            ASSERT_TRUE(ReadText(Entities(Join({Face("F", 1, corners), good})), R::eByLayer, false)) << error;
+            EXPECT_EQ(Find("F") != nullptr, test.mFace);
+            VQmtScene* own = VQmtScene::Create(manager, "Own");
+            ASSERT_TRUE(Read(Put("poly.dxf", Entities(Join({Polyface("P", test.mPoints, {numbers}), good}))), own))
+                << error;
+            // A layer whose faces are all left out makes no node.
+            VQmtNode* node = Find(own, "P");
+            EXPECT_EQ(node != nullptr && node->GetMesh()->GetPolygonCount() == 1, test.mPolyface);
+            own->Destroy();
+            scene->Destroy();
+            scene = VQmtScene::Create(manager, "Scene");
+        }
+    }
+}
+
 TEST_F(DxfFixture, PolygonMeshesAreGridsOfQuads)
 {
     // M = 3 rows of N = 4 points; flags 16, and 1 / 32 for closed in M / N.
@@ -958,16 +1071,21 @@ TEST_F(DxfFixture, WeldingFindsTheFirstEqualPointAsAScanOfAllPointsDoes)
         for (int i = 0; i < count && !degenerate; ++i)
             for (int j = i + 1; j < count && !degenerate; ++j)
                 degenerate = corners[i] == corners[j];
-        // Nor is a face whose corners all lie within the tolerance of the
-        // line through its first two.
+        // Nor is a face whose corners lie on one line: at no corner of any
+        // three of them do the sides make an angle beyond rounding.
         bool area = false;
-        for (int k = 2; k < count && !degenerate && !area; ++k) {
-            VQmtVector4 direction = corners[1] - corners[0];
-            const double length = std::hypot(direction[0], direction[1], direction[2]);
-            for (int i = 0; i < 3; ++i)
-                direction[i] /= length;
-            const VQmtVector4 off = direction.CrossProduct(corners[k] - corners[0]);
-            area = std::hypot(off[0], off[1], off[2]) > 1e-6;
+        for (int i = 0; i < count && !degenerate && !area; ++i) {
+            for (int j = 0; j < count && !area; ++j) {
+                for (int k = j + 1; k < count && !area; ++k) {
+                    if (j == i || k == i)
+                        continue;
+                    const VQmtVector4 a = corners[j] - corners[i];
+                    const VQmtVector4 b = corners[k] - corners[i];
+                    const VQmtVector4 normal = a.CrossProduct(b);
+                    area = std::hypot(normal[0], normal[1], normal[2]) >
+                           16 * DBL_EPSILON * std::hypot(a[0], a[1], a[2]) * std::hypot(b[0], b[1], b[2]);
+                }
+            }
         }
         if (degenerate || !area)
             continue;

@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <csignal>
+#include <functional>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -120,10 +122,11 @@ TEST_F(DxfFixture, AMeshIsOneLayerAndOnePolyface)
     const std::vector<std::string> expected = {
         "POLYLINE", "  8", "tri", " 62", "   14", " 66", "   1", " 10", "0.0", " 20", "0.0", " 30", "0.0", " 70",
         "   64", " 71", "   3", " 72", "   1",
-        // The points in world space as (x, -z, y).
-        "  0", "VERTEX", "  8", "tri", " 10", "10.000000", " 20", "-0.000000", " 30", "0.000000", " 70", "   192",
-        "  0", "VERTEX", "  8", "tri", " 10", "11.000000", " 20", "-3.000000", " 30", "2.000000", " 70", "   192",
-        "  0", "VERTEX", "  8", "tri", " 10", "10.000000", " 20", "-0.000000", " 30", "1.000000", " 70", "   192",
+        // The points in world space as (x, -z, y), in the shortest text that
+        // reads back as the same number (zero without a sign).
+        "  0", "VERTEX", "  8", "tri", " 10", "10", " 20", "0", " 30", "0", " 70", "   192",
+        "  0", "VERTEX", "  8", "tri", " 10", "11", " 20", "-3", " 30", "2", " 70", "   192",
+        "  0", "VERTEX", "  8", "tri", " 10", "10", " 20", "0", " 30", "1", " 70", "   192",
         // The face, corners from the last to the first.
         "  0", "VERTEX", "  8", "tri", " 62", "   14", " 10", "0.0", " 20", "0.0", " 30", "0.0", " 70", "   128",
         " 71", "   3", " 72", "   2", " 73", "   1", "  0", "SEQEND", "  0", "ENDSEC", "  0", "EOF"};
@@ -202,18 +205,18 @@ TEST_F(DxfFixture, DeformationIsWrittenNotStoredInTheMesh)
     // scene (1, 0.5, 2) is written as (1, -2, 0.5).
     const std::vector<std::string> first = From(lines, "VERTEX");
     EXPECT_EQ(std::vector<std::string>(first.begin() + 3, first.begin() + 9),
-              (std::vector<std::string>{" 10", "0.000000", " 20", "-0.000000", " 30", "0.500000"}));
+              (std::vector<std::string>{" 10", "0", " 20", "0", " 30", "0.5"}));
     const std::vector<std::string> next = From(std::vector<std::string>(first.begin() + 1, first.end()), "VERTEX");
     EXPECT_EQ(std::vector<std::string>(next.begin() + 3, next.begin() + 9),
-              (std::vector<std::string>{" 10", "1.000000", " 20", "-2.000000", " 30", "0.500000"}));
+              (std::vector<std::string>{" 10", "1", " 20", "-2", " 30", "0.5"}));
     EXPECT_EQ(mesh->GetControlPoints()[1][1], 0.0) << "the mesh keeps its points";
     EXPECT_EQ(mesh->GetControlPoints()[1][2], 0.0);
     ASSERT_TRUE(Write(Path("two.dxf"))) << error;
     EXPECT_EQ(Get(Path("one.dxf")), Get(Path("two.dxf"))) << "a second write deforms the same points";
     ASSERT_TRUE(Write(Path("plain.dxf"), scene, false, false)) << error;
     const std::vector<std::string> plain = From(Lines(Get(Path("plain.dxf"))), "VERTEX");
-    EXPECT_EQ(plain[6], "-0.000000");
-    EXPECT_EQ(plain[8], "0.000000");
+    EXPECT_EQ(plain[6], "0");
+    EXPECT_EQ(plain[8], "0");
 }
 
 TEST_F(DxfFixture, AFailedWriteReportsItAndKeepsTheOldFile)
@@ -379,4 +382,97 @@ TEST_F(DxfFixture, ExportLeavesTheScene)
         EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
         EXPECT_EQ(node->GetMesh()->GetPolygonCount(), 2);
     }
+}
+
+// Coordinates are written in the shortest text that reads back as the same
+// number: points apart by less than a millionth, thin and tiny faces, and
+// numbers of every size come back exactly, every face with them.
+TEST_F(DxfFixture, CoordinatesReadBackExactly)
+{
+    const std::vector<VQmtVector4> points = {
+        {0, 0, 0, 1},           {1, 0, 0, 1},      {2e6, 1, 0, 1},           // a needle
+        {5, 0, 0, 1},           {5 + 1e-7, 0, 0, 1}, {5, 2e-7, 3e-7, 1},    // a face a ten-millionth across
+        {0.1 + 0.2, 1.0 / 3, -2.0 / 3, 1}, {1e-300, -2.5e17, 123456.789012345, 1}, {-0.0, 7, 1e22, 1},
+    };
+    AddMesh(scene, "exact", points, {{0, 1, 2}, {2, 1, 0}, {3, 4, 5}, {6, 7, 8}});
+    ASSERT_TRUE(Write(Path("exact.dxf"))) << error;
+    VQmtScene* back = VQmtScene::Create(manager, "Back");
+    ASSERT_TRUE(Read(Path("exact.dxf"), back)) << error;
+    EXPECT_EQ(message.find("left out"), std::string::npos) << message;
+    VQmtMesh* mesh = Find(back, "exact")->GetMesh();
+    ASSERT_EQ(mesh->GetControlPointsCount(), static_cast<int>(points.size()));
+    for (size_t i = 0; i < points.size(); ++i) {
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(mesh->GetControlPoints()[i][k], points[i][k]) << i << " " << k;
+    }
+    EXPECT_EQ(mesh->GetPolygonCount(), 4);
+    back->Destroy();
+}
+
+namespace {
+// Runs work on a thread of the stack size given (bytes) and waits for it.
+void OnStackOf(size_t bytes, std::function<void()> work)
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+    pthread_t thread;
+    auto run = [](void* argument) -> void* {
+        (*static_cast<std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+} // namespace
+
+// A chain of 16,000 nodes, each inside the one before and each in a
+// namespace of its own, a mesh at its end: the renaming and the walks of
+// the write need no stack per level (the write runs on a 256 KB stack) and
+// a node costs its own levels, not its ancestors'.
+TEST_F(DxfFixture, ADeepChainIsWrittenOnASmallStack)
+{
+    const int depth = 16000;
+    VQmtNode* parent = scene->GetRootNode();
+    for (int i = 0; i < depth; ++i) {
+        const std::string name = "L" + std::to_string(i) + ":n" + std::to_string(i);
+        VQmtNode* node = VQmtNode::Create(scene, name.c_str());
+        parent->AddChild(node);
+        parent = node;
+    }
+    AddMesh(scene, "tip", {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}}, {{0, 1, 2}}, parent);
+    bool written = false;
+    OnStackOf(256 * 1024, [&] { written = Write(Path("deep.dxf")); });
+    ASSERT_TRUE(written) << error;
+    const std::vector<std::string> layers = From(Lines(Get(Path("deep.dxf"))), "LAYER");
+    ASSERT_GE(layers.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(layers.begin(), layers.begin() + 3),
+              (std::vector<std::string>{"LAYER", " 70", "   " + std::to_string(depth + 1)}));
+    EXPECT_EQ(layers[6], "tip");
+    EXPECT_EQ(std::string(parent->GetName()), "L15999:n15999") << "the scene keeps its names";
+}
+
+// A layer name is the node's with each character other than a letter, a
+// digit or "_" made "_": the write says once how many layers were named
+// otherwise than their nodes, and the first; names it keeps are not
+// counted, nor nodes it does not write.
+TEST_F(DxfFixture, LayerNamesChangedFromTheNodesNamesAreSaidOnce)
+{
+    const std::vector<VQmtVector4> tri = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}};
+    AddMesh(scene, "kept_1", tri, {{0, 1, 2}});
+    AddMesh(scene, "my part", tri, {{0, 1, 2}});
+    AddMesh(scene, "a-b", tri, {{0, 1, 2}});
+    scene->GetRootNode()->AddChild(VQmtNode::Create(scene, "not written"));
+    ASSERT_TRUE(Write(Path("names.dxf"))) << error;
+    EXPECT_EQ(warnings, "2 names cannot be written as they are in a DXF file and were changed: \"my part\" is written "
+                        "\"my_part\".\n");
+    const std::string text = Get(Path("names.dxf"));
+    EXPECT_NE(text.find("\n  8\nmy_part\n"), std::string::npos);
+    EXPECT_NE(text.find("\n  8\nkept_1\n"), std::string::npos);
+    EXPECT_EQ(std::string(Find("my part")->GetName()), "my part") << "the scene keeps its names";
+    scene->GetRootNode()->GetChild(1)->SetName("part");
+    scene->GetRootNode()->GetChild(2)->SetName("ab");
+    ASSERT_TRUE(Write(Path("kept.dxf"))) << error;
+    EXPECT_EQ(warnings, "");
 }

@@ -10,7 +10,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <set>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -128,4 +131,60 @@ TEST(VCipherWorkers, DestroyingFinishesTheJobInHand)
         }
         EXPECT_EQ(runs, std::vector<int>(40, 1)) << helpers << " helpers";
     }
+}
+
+namespace {
+
+// Thread starts that fail as they do in a process at its memory or thread
+// limit: std::thread throws std::system_error when the thread's stack
+// cannot be mapped, std::bad_alloc when its state cannot be allocated.
+int sStartsAllowed = 0;
+bool sThrowBadAlloc = false;
+
+std::thread StartSomeThreads(void (*work)(VCipherWorkers*), VCipherWorkers* workers)
+{
+    if (sStartsAllowed <= 0) {
+        if (sThrowBadAlloc)
+            throw std::bad_alloc();
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+    --sStartsAllowed;
+    return std::thread(work, workers);
+}
+
+} // namespace
+
+// A helper that cannot start is done without: the object keeps the helpers
+// that did start (none at worst) and every piece of every job still runs
+// once, on them and the caller.
+TEST(VCipherWorkers, HelpersThatCannotStartLeaveTheWorkToTheOthers)
+{
+    struct Case
+    {
+        int allowed;
+        bool badAlloc;
+    };
+    const Case cases[] = {{0, false}, {1, false}, {2, true}, {0, true}};
+    const VCipherWorkers::StartThread before = VCipherWorkers::SetStartThread(&StartSomeThreads);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.allowed) + (c.badAlloc ? " then bad_alloc" : " then system_error"));
+        sStartsAllowed = c.allowed;
+        sThrowBadAlloc = c.badAlloc;
+        VCipherWorkers workers(VCipherWorkers::kMaxThreads - 1);
+        EXPECT_EQ(workers.Helpers(), c.allowed);
+        for (int round = 0; round < 20; ++round) {
+            std::vector<int> runs(17, 0);
+            auto piece = [&runs](int index) { ++runs[static_cast<size_t>(index)]; };
+            if (round % 2 == 0) {
+                workers.Run(17, piece);
+            } else {
+                workers.Start(17, piece);
+                workers.Wait();
+            }
+            EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), 17) << "round " << round;
+        }
+    }
+    VCipherWorkers::SetStartThread(before);
+    VCipherWorkers restored(1);
+    EXPECT_EQ(restored.Helpers(), 1) << "null put std::thread back";
 }

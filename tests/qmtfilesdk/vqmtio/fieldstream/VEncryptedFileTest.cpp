@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -402,6 +404,46 @@ TEST(VEncryptedFile, HelperThreadsGiveTheBytesOfOneThread)
         EXPECT_TRUE(back == padded) << "the reads give the plaintext back";
         EXPECT_EQ(layer.CipherHelpers() > 0, large && machineHasHelpers);
     }
+}
+
+// A process that cannot start a thread (its stack not mapped at a memory
+// limit) still writes and reads a file of many windows: the cipher runs on
+// the caller and the bytes are those of the blocks enciphered one by one.
+TEST(VEncryptedFile, AFileIsCipheredOnTheCallerWhenNoHelperCanStart)
+{
+    struct Refuse
+    {
+        static std::thread Start(void (*)(VCipherWorkers*), VCipherWorkers*)
+        {
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        }
+    };
+    const VCipherWorkers::StartThread before = VCipherWorkers::SetStartThread(&Refuse::Start);
+    const int prefix = 5;
+    std::vector<unsigned char> plain(24 * 65536 + 7);
+    for (size_t i = 0; i < plain.size(); ++i)
+        plain[i] = static_cast<unsigned char>(i * 29 + i / 613);
+    MemoryChain chain(prefix);
+    {
+        VEncryptedFile layer(kKey, prefix, chain.base, VChainedFile::eWrite, false);
+        for (size_t done = 0; done < plain.size(); done += 100000) {
+            const size_t count = std::min<size_t>(100000, plain.size() - done);
+            ASSERT_EQ(layer.Write(plain.data() + done, count), count);
+        }
+        ASSERT_TRUE(layer.Flush());
+        EXPECT_EQ(layer.CipherHelpers(), 0);
+    }
+    std::vector<unsigned char> storage = chain.Storage();
+    EXPECT_TRUE(storage == StorageOfBlocksOneByOne(prefix, plain));
+    VChainedFile reader;
+    ASSERT_TRUE(reader.Open(storage.data(), storage.size(), false));
+    VEncryptedFile layer(kKey, prefix, &reader, VChainedFile::eRead, false);
+    ASSERT_EQ(layer.SetPosition(prefix), 0);
+    std::vector<unsigned char> back(plain.size());
+    ASSERT_EQ(layer.Read(back.data(), back.size()), back.size());
+    EXPECT_TRUE(back == plain);
+    EXPECT_EQ(layer.CipherHelpers(), 0);
+    VCipherWorkers::SetStartThread(before);
 }
 
 namespace {

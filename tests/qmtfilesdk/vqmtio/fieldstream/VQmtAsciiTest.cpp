@@ -530,3 +530,76 @@ TEST(VQmtAscii, RecordsThatShareABlockReadItAtACostTheFileBounds)
         file.ProjectClose();
     }
 }
+
+TEST(VQmtAscii, RecordsNamingSharedBlocksInTurnReadEachBlockAsItIs)
+{
+    // Records name a few blocks by their position in turn ("123@"): the
+    // blocks are kept as parsed beside each other, and every record reads
+    // the records of the block it names, also past the number of blocks
+    // kept and when a block holds a nested block of its own.
+    const struct
+    {
+        const char* mName;
+        int mBlocks;
+        int mRecords;
+    } cases[] = {{"two in turn", 2, 400}, {"three in turn", 3, 300}, {"more than are kept", 70, 420}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        TempDir dir;
+        const std::string path = dir.File("turns.qmt");
+        {
+            VQmt file;
+            ASSERT_TRUE(file.ProjectCreate(path.c_str(), false, false, nullptr));
+            for (int b = 0; b < c.mBlocks; ++b) {
+                file.FieldWriteBegin("Big");
+                file.FieldWriteBlockBegin();
+                for (int k = 0; k < 5; ++k)
+                    file.FieldWriteI("P", b * 100 + k);
+                file.FieldWriteBegin("Inner");
+                file.FieldWriteBlockBegin();
+                file.FieldWriteI("Q", -b);
+                file.FieldWriteBlockEnd();
+                file.FieldWriteEnd();
+                file.FieldWriteBlockEnd();
+                file.FieldWriteEnd();
+            }
+            ASSERT_TRUE(file.ProjectClose());
+        }
+        std::string text = ReadAll(path);
+        std::vector<size_t> blocks;
+        for (size_t at = text.find("Big:  {"); at != std::string::npos; at = text.find("Big:  {", at + 1))
+            blocks.push_back(at + 7);
+        ASSERT_EQ(blocks.size(), static_cast<size_t>(c.mBlocks));
+        for (int i = c.mBlocks; i < c.mRecords; ++i)
+            text += "Big: " + std::to_string(blocks[static_cast<size_t>(i % c.mBlocks)]) + "@\n";
+        WriteAll(path, text);
+
+        VQmt file;
+        ASSERT_TRUE(file.ProjectOpen(path.c_str(), false, true, nullptr)) << file.GetLastErrorString();
+        ASSERT_EQ(c.mRecords, file.FieldGetInstanceCount("Big"));
+        for (int i = 0; i < c.mRecords; ++i) {
+            SCOPED_TRACE("record " + std::to_string(i));
+            const int b = i % c.mBlocks;
+            ASSERT_TRUE(file.FieldReadBegin("Big", i));
+            ASSERT_TRUE(file.FieldReadBlockBegin());
+            ASSERT_EQ(5, file.FieldGetInstanceCount("P"));
+            for (int k = 0; k < 5; ++k) {
+                ASSERT_TRUE(file.FieldReadBegin("P", k));
+                EXPECT_EQ(b * 100 + k, file.FieldReadI());
+                file.FieldReadEnd();
+            }
+            // The nested block is read on some visits only.
+            if (i % 3 != 1) {
+                ASSERT_TRUE(file.FieldReadBegin("Inner"));
+                ASSERT_TRUE(file.FieldReadBlockBegin());
+                EXPECT_EQ(-b, file.FieldReadI("Q", 1));
+                file.FieldReadBlockEnd();
+                file.FieldReadEnd();
+            }
+            file.FieldReadBlockEnd();
+            file.FieldReadEnd();
+        }
+        EXPECT_EQ(-1, file.GetLastErrorID()) << file.GetLastErrorString();
+        file.ProjectClose();
+    }
+}

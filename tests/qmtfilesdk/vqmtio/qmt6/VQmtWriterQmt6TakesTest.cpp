@@ -405,3 +405,34 @@ TEST_F(WriterQmt6TakesTest, NodeBlockFollowsItsAttributesKeysWithTheNodesOwnCurv
     EXPECT_EQ(takes[0].mLocal, VTimeSpan(Frames(0), Frames(20)));
     file.ProjectClose();
 }
+
+// A one-frame take at time 0 that a file gave (a pose, whose still channels
+// hold no keys) keeps its span [0, 0], in binary and ASCII files alike; the
+// same span that no file gave still stands for spans not set.
+TEST_F(WriterQmt6TakesTest, AOneFrameTakeAFileGaveKeepsItsSpan)
+{
+    AddNode("Node");
+    CreateTake("Pose");
+    CreateTake("Unset");
+    VQmtTakeInfo pose;
+    pose.mName = "Pose";
+    pose.mSpansGiven = true;
+    ASSERT_TRUE(scene->SetTakeInfo(pose));
+    VQmtTakeInfo unset;
+    unset.mName = "Unset";
+    ASSERT_TRUE(scene->SetTakeInfo(unset));
+    for (const auto format : {VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII}) {
+        const std::string path = Path(format == VQmtWriterQmt6::eBINARY ? "pose.qmt" : "pose-ascii.qmt");
+        ASSERT_TRUE(WriteFile(scene, path, format));
+        VQmt file;
+        ASSERT_TRUE(Open(file, path));
+        const std::vector<TakeRecord> takes = ReadTakes(file, nullptr);
+        ASSERT_EQ(takes.size(), 2u);
+        for (const TakeRecord& take : takes) {
+            SCOPED_TRACE(take.mName);
+            const VTimeSpan expected(VTime(0), VTime(take.mName == "Pose" ? 0 : 46186158000LL));
+            EXPECT_EQ(take.mLocal, expected);
+            EXPECT_EQ(take.mReference, expected);
+        }
+    }
+}

@@ -38,6 +38,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -96,6 +97,9 @@ protected:
         VString text;
         writer.GetMessage(text);
         message = static_cast<const char*>(text);
+        warnings.clear();
+        for (const std::string& warning : writer.GetWarnings())
+            warnings += warning + "\n";
         writer.FileClose();
         return written;
     }
@@ -217,6 +221,8 @@ protected:
     std::string dir;
     std::string error;
     std::string message;
+    // The write's warnings, one a line.
+    std::string warnings;
 };
 
 TEST(RenamingStrategy3ds, ReducedNamesAreShortAndUnique)
@@ -319,6 +325,66 @@ TEST_F(Writer3dsTest, MeshIsPlacedTriangulatedAndGrouped)
     EXPECT_EQ(mesh->texVertexCount, mesh->vertexCount);
     EXPECT_EQ(mesh->matGroupCount, 0u);
     RelMeshObj3ds(&mesh);
+}
+
+// A triangle with a corner at a point no 3DS number holds (NaN, an
+// infinity) is left out and the write says so: its corner would be written
+// at another place (NaN as 0, where the mesh's first point lies), and read
+// back as a triangle through that point twice.
+TEST_F(Writer3dsTest, TrianglesAtPointsThatAreNotFiniteAreLeftOutAndSaid)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    AddMesh(nullptr, "Odd", {{0, 0, 0, 1}, {1, 0, 0, 1}, {nan, inf, -inf, 1}, {0, 0, 1, 1}}, {{0, 1, 2}, {0, 1, 3}});
+    ASSERT_TRUE(Write(Path("odd.3ds"))) << error;
+    EXPECT_NE(warnings.find("1 triangle has a corner at a point that is not a finite number (the first in the mesh of "
+                           "\"Odd\"), which no 3DS number holds: it is left out."),
+              std::string::npos)
+        << warnings;
+    Load(Path("odd.3ds"));
+    mesh3ds* mesh = nullptr;
+    GetMeshByIndex3ds(db, 0, &mesh);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->faceCount, 1u);
+    EXPECT_EQ(std::vector<int>({mesh->faces[0].v1, mesh->faces[0].v2, mesh->faces[0].v3}),
+              (std::vector<int>{0, 1, 3}));
+    RelMeshObj3ds(&mesh);
+    // A mesh of such triangles only gives no mesh, said alike.
+    VQmtScene* lone = VQmtScene::Create(manager, "Lone");
+    std::swap(lone, scene);
+    AddMesh(nullptr, "Lone", {{0, 0, 0, 1}, {1, 0, 0, 1}, {nan, 0, 0, 1}}, {{0, 1, 2}});
+    Write(Path("lone.3ds"));
+    std::swap(lone, scene);
+    lone->Destroy();
+    EXPECT_NE(warnings.find("1 triangle has a corner at a point that is not a finite number (the first in the mesh of "
+                           "\"Lone\")"),
+              std::string::npos)
+        << warnings;
+}
+
+// Object names hold 7 characters and a number, material names 12 and a
+// number: the write says once how many names it cut or numbered, and the
+// first; names that fit are not counted.
+TEST_F(Writer3dsTest, NamesCutToTheFormatsLengthAreSaidOnce)
+{
+    VQmtNode* first = AddMesh(nullptr, "LongNodeName1", Square(), {{0, 1, 2, 3}});
+    AddMesh(nullptr, "LongNodeName2", Square(), {{0, 1, 2, 3}});
+    VQmtNode* kept = AddMesh(nullptr, "Short", Square(), {{0, 1, 2, 3}});
+    VQmtSurfacePhong* material = VQmtSurfacePhong::Create(scene, "AVeryLongMaterialName");
+    first->GetMesh()->AM(material, 0, first);
+    VQmtSurfacePhong* fits = VQmtSurfacePhong::Create(scene, "Red");
+    kept->GetMesh()->AM(fits, 0, kept);
+    ASSERT_TRUE(Write(Path("names.3ds"))) << error;
+    EXPECT_EQ(warnings, "3 names cannot be written as they are in a 3DS file and were changed: \"LongNodeName1\" is "
+                        "written \"LongNod\".\n");
+    const std::string bytes = Bytes(Path("names.3ds"));
+    EXPECT_NE(bytes.find(std::string("AVeryLongMat\0", 13)), std::string::npos);
+    EXPECT_NE(bytes.find(std::string("LongNod1\0", 9)), std::string::npos);
+    first->SetName("One");
+    scene->GetRootNode()->GetChild(1)->SetName("Two");
+    material->SetName("Blue");
+    ASSERT_TRUE(Write(Path("short.3ds"))) << error;
+    EXPECT_EQ(warnings, "");
 }
 
 TEST_F(Writer3dsTest, MaterialsFollowTheFacesThatUseThem)
@@ -509,6 +575,47 @@ TEST_F(Writer3dsTest, AnimationIsSampledAtTheExportRateAndReadsBack)
         ASSERT_NE(readY, nullptr);
         EXPECT_NEAR(readY->Evaluate(time), rotation->Evaluate(time), 1e-2) << k;
     }
+}
+
+// Without a resampling rate the samples are taken at the scene's own rate:
+// 10 frames a second over 2 seconds are 21 samples, every third 3DS frame;
+// at the scene's 30, one a frame.
+TEST_F(Writer3dsTest, AnimationIsSampledAtTheScenesRateWithoutAResamplingRate)
+{
+    VQmtNode* node = AddMesh(nullptr, "Mover", Square(), {{0, 1, 2, 3}});
+    Key(node, "Lcl Translation", "X", {{0, 0.0f}, {60, 3.0f}});
+    struct Case
+    {
+        double mRate;
+        uint32_t mKeys;
+        uint32_t mSecondKeyFrame;
+    };
+    const Case cases[] = {{10.0, 21u, 3u}, {30.0, 61u, 1u}, {15.0, 31u, 2u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mRate);
+        scene->GetGlobalTimeSettings()->SetFrameRate(c.mRate);
+        ASSERT_EQ(scene->GetGlobalTimeSettings()->GetFrameRate(), c.mRate);
+        const std::string path = Path("rate" + std::to_string(int(c.mRate)) + ".3ds");
+        ASSERT_TRUE(Write(path)) << error;
+        Load(path);
+        kfmesh3ds* motion = nullptr;
+        GetObjectMotionByIndex3ds(db, 0, &motion);
+        ASSERT_NE(motion, nullptr);
+        EXPECT_EQ(motion->posCount, c.mKeys);
+        ASSERT_GT(motion->posCount, 1u);
+        EXPECT_EQ(motion->posKeys[1].time, c.mSecondKeyFrame);
+        EXPECT_EQ(motion->posKeys[motion->posCount - 1].time, 60u);
+        ReleaseObjectMotion3ds(&motion);
+    }
+}
+
+// A write onto a full device fails with one reason: the file and what the
+// system said, not the steps and the toolkit's code around it.
+TEST_F(Writer3dsTest, AWriteOntoAFullDeviceSaysWhyOnce)
+{
+    AddMesh(nullptr, "Box", Square(), {{0, 1, 2, 3}});
+    EXPECT_FALSE(Write("/dev/full"));
+    EXPECT_EQ(error, "The 3DS file could not be written: \"/dev/full\": No space left on device");
 }
 
 TEST_F(Writer3dsTest, LightAndCameraMotionReadsBack)

@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -1437,5 +1438,140 @@ TEST_F(Acclaim, WrittenBackEveryValueStaysWithinTheReducersTolerance)
         VFCurve* x = Find("root")->LclTranslation.GetVFCurve("X");
         ASSERT_NE(x, nullptr);
         EXPECT_LT(x->KeyGetCount(), frames);
+    }
+}
+
+namespace {
+// A skeleton whose one bone turns about X and Z only.
+const char kTwoAxisSkeleton[] =
+    ":version 1.10\n:name t\n:units\n  mass 1.0\n  length 1.0\n  angle deg\n:root\n  order TX TY TZ RX RY RZ\n"
+    "  axis XYZ\n  position 0 0 0\n  orientation 0 0 0\n:bonedata\n  begin\n    id 1\n    name b\n"
+    "    direction 1 0 0\n    length 10\n    axis 0 0 0 XYZ\n    dof rx rz\n  end\n:hierarchy\n  begin\n"
+    "    root b\n  end\n";
+
+// The bone lines ("b ...") of a written AMC file, in order.
+std::vector<std::string> BoneLines(const std::string& amc)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(amc);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("b ", 0) == 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+} // namespace
+
+// A two-axis bone keeps its angles through a write, past 90 degrees too (the
+// other Euler triple would need a Y turn the bone lacks), and a pose file
+// (one frame) keeps its frame and its values, through AMC and BVH alike.
+TEST_F(Acclaim, BonesKeepTheirOwnAxesAndAPoseKeepsItsOneFrame)
+{
+    struct Case
+    {
+        const char* label;
+        const char* motion;
+        int frames;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {"past 90 degrees", ":FULLY-SPECIFIED\n:DEGREES\n1\nroot 0 0 0 0 0 0\nb 100 10\n2\nroot 0 0 0 0 0 0\nb 101 11\n",
+         2, {"b  100 10", "b  101 11"}},
+        {"near -180 degrees", ":FULLY-SPECIFIED\n:DEGREES\n1\nroot 0 0 0 0 0 0\nb -170 -30\n", 1, {"b  -170 -30"}},
+        {"a pose", ":FULLY-SPECIFIED\n:DEGREES\n1\nroot 0 0 0 0 0 0\nb 30 10\n", 1, {"b  30 10"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "scene");
+        ASSERT_TRUE(ReadAsf(Put("u.asf", kTwoAxisSkeleton)));
+        ASSERT_TRUE(ReadAmc(Put("u.amc", c.motion)));
+        EXPECT_EQ(VMotionOptions::GetInt(*options, "FRAME COUNT"), c.frames);
+        Find("root")->SetSelected(true);
+        std::string error;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(WriteAmcAlone(Path("w.amc"), c.frames, error, &warnings)) << error;
+        EXPECT_EQ(BoneLines(Load(Path("w.amc"))), c.written);
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+
+        // Read back, the bone turns as it did at every frame.
+        VQmtScene* back = ReadAsfAmcAsScene(Path("w.asf"), Path("w.amc"));
+        ASSERT_NE(back, nullptr);
+        ExpectSameMotion(Find("b"), FindIn(back->GetRootNode(), "b"), "b", c.frames, 30.0, 1e-4);
+        back->Destroy();
+    }
+
+    // The pose through BVH: one frame with its values (Z, X, Y order).
+    VQmtWriterBiovision bvh(*manager);
+    VQmtStreamOptions* writeOptions = bvh.GetWriteOptions();
+    VMotionOptions::SetInt(*writeOptions, "FRAME COUNT", 1);
+    static_cast<VQmtStreamOptionsMotionWriter*>(writeOptions)->SetTimeMode(VTime::eModeDefault, 30.0);
+    ASSERT_TRUE(bvh.FileCreate(Path("pose.bvh").c_str()));
+    ASSERT_TRUE(bvh.Write(scene, writeOptions)) << bvh.GetLastErrorString();
+    bvh.FileClose();
+    writeOptions->Destroy();
+    const std::string written = Load(Path("pose.bvh"));
+    EXPECT_NE(written.find("Frames:\t1\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\n0 0 0 0 0 0 10 30 0 \n"), std::string::npos) << written;
+}
+
+// A rotation that the bone's DOFs cannot hold (a turn about Y of a bone
+// that turns about X and Z) is written as near as they allow, and the
+// warning names the bone and how far it is off.
+TEST_F(Acclaim, ARotationTheDofsCannotHoldIsWrittenWithAWarning)
+{
+    ASSERT_TRUE(ReadAsf(Put("u.asf", kTwoAxisSkeleton)));
+    ASSERT_TRUE(ReadAmc(Put("u.amc", ":FULLY-SPECIFIED\n:DEGREES\n1\nroot 0 0 0 0 0 0\nb 0 0\n2\nroot 0 0 0 0 0 0\nb 0 0\n")));
+    VFCurve* y = Find("b")->LclRotation.GetVFCurve("Y");
+    ASSERT_NE(y, nullptr);
+    y->KeySetValue(y->KeyAdd(VTime(0)), 25.0f);
+    Find("root")->SetSelected(true);
+    // Written on the skeleton read, as a motion for that skeleton file.
+    VQmtWriterAcclaimAmc writer(*manager);
+    VQmtStreamOptions* writeOptions = writer.GetWriteOptions();
+    VMotionOptions::SetInt(*writeOptions, "FRAME COUNT", 2);
+    auto* motion = static_cast<VQmtStreamOptionsMotionWriter*>(writeOptions);
+    motion->SetTimeMode(VTime::eModeDefault, 30.0);
+    motion->SetASFScene(options->GetASFScene(), false);
+    ASSERT_TRUE(writer.FileCreate(Path("w.amc").c_str()));
+    ASSERT_TRUE(writer.Write(scene, writeOptions)) << writer.GetLastErrorString();
+    const std::vector<std::string> warnings = writer.GetWarnings();
+    writer.FileClose();
+    motion->SetASFScene(nullptr, false);
+    writeOptions->Destroy();
+    EXPECT_EQ(BoneLines(Load(Path("w.amc"))), (std::vector<std::string>{"b  0 0", "b  0 0"}));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "AMC file written with rotations that the rotation DOFs cannot hold: the bone of \"b\" "
+                           "is written up to 25 degrees from its rotation in the scene.");
+}
+
+// The ASF and AMC writers walk a skeleton without a call a level: a chain
+// as deep as the format holds is written on a 256 KB stack, and a deeper
+// one (16,000 joints) is refused with its reason.
+TEST_F(Acclaim, DeepChainsAreWrittenOnASmallStackOrRefusedWithTheirReason)
+{
+    struct Case
+    {
+        int depth;
+        const char* error;
+    };
+    const Case cases[] = {{VQmtAsfScene::kMaxDepth - 1, ""}, {16000, "The skeleton is deeper than an ASF file can hold."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "scene");
+        JointChain(*scene, c.depth);
+        std::string error = "not run";
+        OnSmallStack(256 * 1024, [&] {
+            error.clear();
+            if (!WriteAsfAmc(Path("deep.asf"), Path("deep.amc"), 2, 30.0, &error) && error.empty())
+                error = "failed without a reason";
+        });
+        EXPECT_EQ(error, c.error);
+        if (c.error[0] != '\0')
+            continue;
+        const std::string deepest = "j" + std::to_string(c.depth - 1);
+        EXPECT_NE(Load(Path("deep.asf")).find("name " + deepest + "\n"), std::string::npos);
+        EXPECT_NE(Load(Path("deep.amc")).find("\n" + deepest + " "), std::string::npos);
     }
 }

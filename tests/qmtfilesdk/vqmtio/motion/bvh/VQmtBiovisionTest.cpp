@@ -5,6 +5,7 @@
 #include "../common/MotionFixture.h"
 
 #include "BvhMotionValues.h"
+#include "SceneComparison.h"
 
 #include "animation/fcurve/VFCurve.h"
 #include "object/VQmtSdkManager.h"
@@ -14,11 +15,15 @@
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/motion/common/VMotionOptions.h"
+#include "vqmtio/motion/bvh/VQmtFileBiovision.h"
 #include "vqmtio/motion/bvh/VBVHJoint.h"
 #include "vqmtio/motion/bvh/VQmtReaderBiovision.h"
 #include "vqmtio/motion/bvh/VQmtWriterBiovision.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -307,6 +312,10 @@ TEST_F(Biovision, FramesOfASkeletonWithoutChannelsHoldNothingToCompare)
 TEST_F(Biovision, BrokenFilesFailWithTheirReasonAndLeaveTheSceneAlone)
 {
     const std::string z = kZFirst;
+    // MOTION stands on line 16 of the file.
+    ASSERT_EQ(15, std::count(z.begin(), z.begin() + static_cast<long>(z.find("MOTION")), '\n'));
+    const char* const kFramesLine = "File is corrupted: \"Frames:\" and a number expected (line 17)";
+    const char* const kFrameTimeLine = "File is corrupted: \"Frame Time:\" and a number expected (line 18)";
     struct Case
     {
         const char* name;
@@ -325,12 +334,37 @@ TEST_F(Biovision, BrokenFilesFailWithTheirReasonAndLeaveTheSceneAlone)
          "HIERARCHY or MOTION expected"},
         {"duplicateNames", std::string(z).replace(z.find("JOINT Spine"), 11, "JOINT Hips"),
          "Duplicate names found in duplicateNames.bvh:\n    Hips"},
+        // What a file that ends in its motion header lacks, on the line
+        // where it is missing.
+        {"endsAtMotion", z.substr(0, z.find("Frames:")), kFramesLine},
+        {"endsAfterFrames", z.substr(0, z.find("Frame Time:")), kFrameTimeLine},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
         EXPECT_FALSE(Read(Put(std::string(c.name) + ".bvh", c.text), &error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(scene->GetRootNode()->GetChildCount(), 0);
+    }
+}
+
+// The frames are spaced by the frame time alone: one that gives no rate a
+// take runs at is refused with the value and the bound.
+TEST_F(Biovision, AFrameTimeThatGivesNoRateIsRefused)
+{
+    const std::string z = kZFirst;
+    for (const char* time : {"0", "-0.1", "nan", "inf", "1e-9"}) {
+        SCOPED_TRACE(time);
+        std::string text = z;
+        text.replace(text.find("0.0083333"), 9, time);
+        std::string error;
+        EXPECT_FALSE(Read(Put("time.bvh", text), &error));
+        char expected[200];
+        std::snprintf(expected, sizeof(expected),
+                      "File is corrupted: \"Frame Time:\" %g gives no frame rate: a time of at least 1e-06 seconds (at "
+                      "most 1000000 frames a second) is expected (line 18)",
+                      std::strtod(time, nullptr));
+        EXPECT_EQ(expected, error);
         EXPECT_EQ(scene->GetRootNode()->GetChildCount(), 0);
     }
 }
@@ -677,4 +711,78 @@ TEST_F(BiovisionWriter, AStartTheFileCannotHoldIsSaid)
                                                       "s, is written from 0 s."};
         EXPECT_EQ(writer.GetWarnings(), expected);
     }
+}
+
+namespace {
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+} // namespace
+
+// A JOINT with channels and no children (a toe held at one angle) is
+// written back as a JOINT of its name with an end site where it stands,
+// animated or not, and the file's ends stay where the file has them: every
+// joint stands and turns as it did at every frame.
+TEST_F(BiovisionWriter, LeafJointsStayJointsAndEndSitesStayPut)
+{
+    const std::string text = "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n"
+                             "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                             "  JOINT Leg\n  {\n    OFFSET 0 -10 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                             "    End Site\n    {\n      OFFSET 10 0 0\n    }\n  }\n"
+                             "  JOINT Toes_L\n  {\n    OFFSET 5 0 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n  }\n"
+                             "  JOINT Arm\n  {\n    OFFSET 0 10 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                             "    End Site\n    {\n      OFFSET 0 0 0\n    }\n  }\n}\n"
+                             "MOTION\nFrames: 2\nFrame Time: 0.0333333\n"
+                             "1 2 3 10 20 30 5 6 7 -16.58 0 0 1 2 3\n1 2 4 10 20 31 5 6 8 -16.58 0 0 1 2 4\n";
+    ASSERT_TRUE(Read(Put("in.bvh", text), nullptr, false));
+    const std::string out = Path("out.bvh");
+    ASSERT_TRUE(Write(out, 2, 30.0, false));
+    const std::string written = Load(out);
+    EXPECT_NE(written.find("JOINT Toes_L\n"), std::string::npos) << written;
+    EXPECT_EQ(CountOf(written, "End Site"), 3u) << written;
+    EXPECT_EQ(written.find("OFFSET 1 0 0"), std::string::npos) << written;
+
+    VQmtScene* first = scene;
+    scene = VQmtScene::Create(manager, "again");
+    ASSERT_TRUE(Read(out, nullptr, false));
+    qmttest::PoseComparison how;
+    how.mTimes = {Frame(0, 30.0), Frame(1, 30.0)};
+    how.mNodes = {"Hips", "Leg", "Leg_End", "Toes_L", "Arm", "Arm_End"};
+    how.mTolerance = 1e-5;
+    EXPECT_EQ(qmttest::ComparePoses(*first, *scene, how), "");
+    first->Destroy();
+}
+
+// A chain deeper than the indent bound is written with its indent held at
+// the bound: the file stays valid and its size grows with the joints alone.
+TEST_F(BiovisionWriter, DeepChainsAreIndentedNoFurtherThanTheBound)
+{
+    const int depth = VQmtFileBiovision::kMaxIndent * 4;
+    std::string text = "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n"
+                       "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n";
+    for (int i = 1; i < depth; ++i)
+        text += "JOINT j" + std::to_string(i) + "\n{\nOFFSET 0 1 0\nCHANNELS 3 Zrotation Xrotation Yrotation\n";
+    text += "End Site\n{\nOFFSET 0 1 0\n}\n";
+    for (int i = 0; i < depth; ++i)
+        text += "}\n";
+    text += "MOTION\nFrames: 1\nFrame Time: 0.0333333\n";
+    for (int i = 0; i < 6 + 3 * (depth - 1); ++i)
+        text += "0 ";
+    text += "\n";
+    ASSERT_TRUE(Read(Put("deep.bvh", text), nullptr, false));
+    const std::string out = Path("deep-out.bvh");
+    ASSERT_TRUE(Write(out, 1, 30.0, false));
+    const std::string written = Load(out);
+    const std::string deepest(2 * VQmtFileBiovision::kMaxIndent, ' ');
+    EXPECT_NE(written.find("\n" + deepest + "JOINT j" + std::to_string(depth - 1) + "\n"), std::string::npos);
+    EXPECT_EQ(written.find("\n" + deepest + "  JOINT"), std::string::npos);
+    EXPECT_EQ(CountOf(written, "{"), CountOf(written, "}"));
+    scene->Destroy();
+    scene = VQmtScene::Create(manager, "again");
+    ASSERT_TRUE(Read(out, nullptr, false));
+    EXPECT_NE(Find(("j" + std::to_string(depth - 1) + "_End").c_str()), nullptr);
 }

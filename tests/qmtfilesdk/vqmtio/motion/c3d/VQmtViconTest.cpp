@@ -2,11 +2,14 @@
 #include "../common/MarkerSceneFixture.h"
 #include "SceneComparison.h"
 
+#include "scene/graph/VQmtGlobalTimeSettings.h"
+
 #include "vqmtio/motion/c3d/VIScope.h"
 #include "vqmtio/motion/c3d/VOScope.h"
 #include "vqmtio/motion/c3d/VQmtFileVicon.h"
 #include "vqmtio/motion/aoa/VQmtReaderAdaptiveOptics.h"
 #include "vqmtio/motion/trc/VQmtReaderMotionAnalysisTrc.h"
+#include "vqmtio/motion/trc/VQmtWriterMotionAnalysisTrc.h"
 #include "vqmtio/motion/c3d/VQmtReaderVicon.h"
 #include "vqmtio/motion/c3d/VQmtWriterVicon.h"
 #include "vqmtio/motion/c3d/VViconArray.h"
@@ -16,6 +19,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,14 +29,17 @@ class ViconTest : public MarkerSceneFixture
 {
 protected:
     // Three markers over four frames, in millimetres; marker 1 not seen in
-    // frame 2.
+    // frame 2. Marker 2's integer points have a residual byte of 200, whose
+    // top bit is set: read in the wrong byte order it would be the cameras'
+    // byte, and the point a gap.
     static std::vector<std::vector<C3dBuilder::Point>> SmallFrames()
     {
         std::vector<std::vector<C3dBuilder::Point>> frames;
         for (int f = 0; f < 4; ++f) {
             std::vector<C3dBuilder::Point> frame;
             for (int m = 0; m < 3; ++m)
-                frame.push_back({100.0 * m + 10.0 * f, -50.0 + 5.0 * f, 1000.0 + m, !(m == 1 && f == 2)});
+                frame.push_back(
+                    {100.0 * m + 10.0 * f, -50.0 + 5.0 * f, 1000.0 + m, !(m == 1 && f == 2), m == 2 ? 200 : 17});
             frames.push_back(frame);
         }
         return frames;
@@ -70,10 +77,9 @@ TEST_F(ViconTest, EveryProcessorFormatAndScaleReadsTheSameTrajectories)
             ASSERT_NE(nullptr, reference);
             EXPECT_STREQ("C3D:optical", reference->GetName());
             ASSERT_EQ(3, reference->GetChildCount());
-            // The actor prefix becomes part of the name only with a
-            // USES_PREFIXES parameter.
+            // A label keeps its actor prefix as written.
             EXPECT_STREQ("LFHD", reference->GetChild(0)->GetName());
-            EXPECT_STREQ("RFHD", reference->GetChild(1)->GetName());
+            EXPECT_STREQ("Actor1:RFHD", reference->GetChild(1)->GetName());
             const double tolerance = scale > 0 ? 0.0051 : 1e-4;
             for (int m = 0; m < 3; ++m) {
                 for (int f = 0; f < 4; ++f) {
@@ -517,8 +523,8 @@ TEST_F(ViconTest, FuzzSeedsReadAlike)
         VQmtNode* reference = ReadBytes(Load(seeds + "c3d/" + name + ".c3d"));
         ASSERT_NE(nullptr, reference);
         ASSERT_EQ(2, reference->GetChildCount());
-        // USES_PREFIXES keeps the actor prefix.
-        EXPECT_STREQ("Actor_LFHD", reference->GetChild(0)->GetName());
+        // The actor prefix is kept as written.
+        EXPECT_STREQ("Actor:LFHD", reference->GetChild(0)->GetName());
         std::vector<double> values;
         for (int f = 0; f < 3; ++f) {
             const Key key = KeyAt(reference->GetChild(1), "m", f);
@@ -562,6 +568,105 @@ TEST_F(ViconTest, LongNamesAreCutToTheRowWidth)
 } // namespace
 
 namespace {
+
+// A label keeps its subject's prefix as written, with or without the
+// file's USES_PREFIXES, and comes back so from the C3D and TRC writers; the
+// prefix goes only when the read is asked to drop it (ACTOR PREFIX off). A
+// label of NULs or blanks names no marker: it is named as the host names
+// one, said.
+TEST_F(ViconTest, LabelsAreKeptAsWrittenThroughTheMarkerWriters)
+{
+    C3dBuilder builder(1);
+    const std::string usesPrefixes = builder.Parameter("USES_PREFIXES", 1, 2, {}, builder.Int16(1));
+    const std::vector<std::string> labels = {"Matt:C7", std::string(4, '\0'), "A B"};
+    for (const std::string& extra : {std::string(), usesPrefixes}) {
+        SCOPED_TRACE(extra.empty() ? "without USES_PREFIXES" : "with USES_PREFIXES");
+        const std::string bytes = builder.File(-1.0f, 30.0f, 1, SmallFrames(), 3, labels, "mm", extra);
+        VQmtNode* reference = ReadBytes(bytes);
+        ASSERT_NE(nullptr, reference);
+        std::vector<std::string> names;
+        for (int i = 0; i < reference->GetChildCount(); ++i)
+            names.push_back(reference->GetChild(i)->GetName());
+        EXPECT_EQ((std::vector<std::string>{"Matt:C7", "locator1", "A B"}), names);
+        VQmtReaderVicon reader(*manager);
+        ResetRead();
+        ASSERT_TRUE(ReadFile(reader, Put("m.c3d", bytes)));
+        EXPECT_EQ("1 marker has no name in the file and was named by kind and number: marker 2 (from 1) is "
+                  "\"locator1\".\n",
+                  std::string(reader.GetWarnings().Buffer()));
+        ResetRead();
+        ASSERT_TRUE(ReadFile(reader, Put("m.c3d", bytes), [](VQmtStreamOptions& options) {
+            VMotionOptions::SetBool(options, "ACTOR PREFIX", false);
+        }));
+        EXPECT_STREQ("C7", ReferenceNode()->GetChild(0)->GetName());
+    }
+    // Through the writers and back: the names of the scene as written.
+    BuildScene(3, 4, 30.0);
+    for (int i = 0; i < 3; ++i)
+        scene->GetRootNode()->GetChild(i)->SetName(std::vector<const char*>{"Matt:C7", "locator1", "A B"}[i]);
+    for (const char* file : {"back.c3d", "back.trc"}) {
+        SCOPED_TRACE(file);
+        const bool c3d = std::string(file) == "back.c3d";
+        std::unique_ptr<VQmtWriter> writer(c3d ? static_cast<VQmtWriter*>(new VQmtWriterVicon(*manager))
+                                               : new VQmtWriterMotionAnalysisTrc(*manager));
+        ASSERT_TRUE(WriteScene(*writer, Path(file), 4, 30.0)) << writer->GetLastErrorString();
+        EXPECT_TRUE(writer->GetWarnings().empty());
+        ResetRead();
+        std::unique_ptr<VQmtReader> reader(c3d ? static_cast<VQmtReader*>(new VQmtReaderVicon(*manager))
+                                               : new VQmtReaderMotionAnalysisTrc(*manager));
+        ASSERT_TRUE(ReadFile(*reader, Path(file))) << reader->GetLastErrorString();
+        std::vector<std::string> names;
+        for (int i = 0; i < ReferenceNode()->GetChildCount(); ++i)
+            names.push_back(ReferenceNode()->GetChild(i)->GetName());
+        EXPECT_EQ((std::vector<std::string>{"Matt:C7", "locator1", "A B"}), names);
+    }
+}
+
+// A header whose frame rate no take runs at is read at the POINT group's
+// RATE when that is one, else at the format's default of 30, said; a
+// usable header rate stands whatever RATE says.
+TEST_F(ViconTest, AHeaderRateNoTakeRunsAtIsReadAtThePointRateOrTheDefaultSaid)
+{
+    C3dBuilder builder(1);
+    const std::string pointRate = builder.Parameter("RATE", 1, 4, {}, builder.Float(120.0f));
+    struct Case
+    {
+        float header;
+        bool withPointRate;
+        double rate;
+        const char* warning; // "" for none
+    } cases[] = {
+        {0.0f, true, 120.0,
+         "the header's frame rate 0 is no rate a take runs at: the frames were read at 120 frames a second (the "
+         "POINT group's RATE)\n"},
+        {-5.0f, false, 30.0,
+         "the header's frame rate -5 is no rate a take runs at: the frames were read at 30 frames a second (the "
+         "format's default)\n"},
+        {std::nanf(""), false, 30.0,
+         "the header's frame rate nan is no rate a take runs at: the frames were read at 30 frames a second (the "
+         "format's default)\n"},
+        {HUGE_VALF, true, 120.0,
+         "the header's frame rate inf is no rate a take runs at: the frames were read at 120 frames a second (the "
+         "POINT group's RATE)\n"},
+        {2.0e6f, false, 30.0,
+         "the header's frame rate 2e+06 is no rate a take runs at: the frames were read at 30 frames a second (the "
+         "format's default)\n"},
+        {60.0f, true, 60.0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        const std::string path = Put("rate.c3d", builder.File(-1.0f, c.header, 1, SmallFrames(), 3, {"A", "B", "C"},
+                                                              "mm", c.withPointRate ? pointRate : ""));
+        ResetRead();
+        VQmtReaderVicon reader(*manager);
+        ASSERT_TRUE(ReadFile(reader, path)) << reader.GetLastErrorString();
+        EXPECT_EQ(c.warning, std::string(reader.GetWarnings().Buffer()));
+        EXPECT_DOUBLE_EQ(c.rate, readScene->GetGlobalTimeSettings()->GetFrameRate());
+        VFCurve* x = ReferenceNode()->GetChild(0)->LclTranslation.GetVFCurve("X", "rate");
+        ASSERT_NE(nullptr, x);
+        EXPECT_NEAR(1.0 / c.rate, (x->KeyGetTime(1) - x->KeyGetTime(0)).GetSecondDouble(), 1e-9);
+    }
+}
 
 // Labels a capture system repeats: refused by default, renamed on request
 // the way the host names a node whose name is taken, with one warning

@@ -16,6 +16,7 @@ public:
     {
         double x, y, z; // file units
         bool seen;
+        int residual = 0; // the residual byte of an integer point
     };
 
     explicit C3dBuilder(int type) : mType(type) {}
@@ -140,8 +141,9 @@ public:
                     data += Int16(static_cast<int>(std::lround(p.x / scale)));
                     data += Int16(static_cast<int>(std::lround(p.y / scale)));
                     data += Int16(static_cast<int>(std::lround(p.z / scale)));
-                    data += '\0';
-                    data += p.seen ? '\x05' : '\x80';
+                    // The cameras in the high byte (its top bit for a
+                    // point not seen), the residual in the low one.
+                    data += Int16(((p.seen ? 0x05 : 0x80) << 8) | (p.residual & 0xFF));
                 } else {
                     data += Float(static_cast<float>(p.x));
                     data += Float(static_cast<float>(p.y));

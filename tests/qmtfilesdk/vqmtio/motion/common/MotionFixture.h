@@ -1,8 +1,13 @@
 #pragma once
 
+#include "scene/attributes/VQmtSkeleton.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <pthread.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,4 +90,43 @@ inline std::vector<std::string> SkeletonOutline(VQmtNode* holder, int depth = 0)
             outline.push_back(below);
     }
     return outline;
+}
+
+// Runs work on a thread whose stack is stackBytes: a walk that recursed a
+// level a node would overflow it on a deep chain.
+inline void OnSmallStack(size_t stackBytes, const std::function<void()>& work)
+{
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, stackBytes);
+    pthread_t thread;
+    auto run = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+// A chain of depth limb nodes j0 .. j(depth - 1) below the scene's root,
+// each a unit above its parent; j0 is selected, as the skeleton writers'
+// root. Returns j0.
+inline VQmtNode* JointChain(VQmtScene& scene, int depth)
+{
+    VQmtNode* above = scene.GetRootNode();
+    VQmtNode* first = nullptr;
+    for (int i = 0; i < depth; ++i) {
+        VQmtNode* joint = VQmtNode::Create(&scene, ("j" + std::to_string(i)).c_str());
+        VQmtSkeleton* skeleton = VQmtSkeleton::Create(&scene, "");
+        skeleton->SetSkeletonType(VQmtSkeleton::eLimbNode);
+        joint->SetNodeAttribute(skeleton);
+        joint->SetDefaultT(VQmtVector4(0.0, 1.0, 0.0, 1.0));
+        above->AddChild(joint);
+        above = joint;
+        first = first != nullptr ? first : joint;
+    }
+    if (first != nullptr)
+        first->SetSelected(true);
+    return first;
 }

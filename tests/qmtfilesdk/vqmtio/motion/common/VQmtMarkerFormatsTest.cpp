@@ -92,9 +92,9 @@ TEST_F(MarkerFormatsTest, AoaAndMcdKeepAMarkerAtTheOriginApartFromAGap)
         VQmtWriterAdaptiveOptics writer(*manager, mcd);
         ASSERT_TRUE(WriteScene(writer, path, 30, 30.0)) << writer.GetLastErrorString();
         // Said once: a reader that takes any zero for the gap reads the
-        // origin's samples as gaps.
-        ASSERT_EQ(writer.GetWarnings().size(), 1u);
-        const std::string warning = writer.GetWarnings()[0];
+        // origin's samples as gaps (after the names the file cannot hold).
+        ASSERT_EQ(writer.GetWarnings().size(), 2u);
+        const std::string warning = writer.GetWarnings()[1];
         EXPECT_EQ(warning.rfind("2 samples of markers seen at the origin (the first of marker ", 0), 0u) << warning;
         EXPECT_NE(warning.find("M0\" at frame 3, from 1) written as -0 -0 -0, apart from a gap's 0 0 0"), std::string::npos)
             << warning;
@@ -126,7 +126,8 @@ TEST_F(MarkerFormatsTest, AoaAndMcdKeepAMarkerAtTheOriginApartFromAGap)
 
 // A marker's gap is kept by every format that can hold one (TRC and C3D
 // leave the sample empty, AOA and MCD write it as 0 0 0, BRD leaves the
-// record out) and reads back as a gap, without a warning; a format without
+// record out) and reads back as a gap, without a warning of gaps (AOA and
+// MCD say the names they hold not); a format without
 // gaps (VPM, MOV) writes the positions and says once how many gaps it wrote
 // so and where the first is. Marker M3 is hidden at frames 21 to 25.
 TEST_F(MarkerFormatsTest, GapsAreKeptWhereTheFormatHoldsThemAndCountedWhereNot)
@@ -145,9 +146,13 @@ TEST_F(MarkerFormatsTest, GapsAreKeptWhereTheFormatHoldsThemAndCountedWhereNot)
          [&] { return new VQmtReaderMotionAnalysisTrc(m); }, ""},
         {"gaps.c3d", [&] { return new VQmtWriterVicon(m); }, [&] { return new VQmtReaderVicon(m); }, ""},
         {"gaps.aoa", [&] { return new VQmtWriterAdaptiveOptics(m, false); },
-         [&] { return new VQmtReaderAdaptiveOptics(m, false); }, ""},
+         [&] { return new VQmtReaderAdaptiveOptics(m, false); },
+         "8 marker names are not kept: AOA files hold no names, and a read names the markers Marker1, Marker2, "
+         "...: \"M0\" reads back as \"Marker1\"."},
         {"gaps.mcd", [&] { return new VQmtWriterAdaptiveOptics(m, true); },
-         [&] { return new VQmtReaderAdaptiveOptics(m, true); }, ""},
+         [&] { return new VQmtReaderAdaptiveOptics(m, true); },
+         "8 marker names are not kept: MCD files hold no names, and a read names the markers Marker1, Marker2, "
+         "...: \"M0\" reads back as \"Marker1\"."},
         {"gaps.brd", [&] { return new VQmtWriterAscension(m); }, [&] { return new VQmtReaderAscension(m); }, ""},
         {"gaps.vpm", [&] { return new VQmtWriterPuppeteer(m); }, nullptr,
          "5 marker gaps cannot be kept: a VPM file has no gaps, so they are written as positions (the first \"M3\" "
@@ -260,7 +265,7 @@ TEST_F(MarkerFormatsTest, TrcFileIsReadAsTheHeaderSays)
     ASSERT_NE(nullptr, reference);
     // Two named markers and one unnamed one from the extra marker of frame 2.
     ASSERT_EQ(3, reference->GetChildCount());
-    EXPECT_STREQ("Left_Knee", reference->GetChild(0)->GetName());
+    EXPECT_STREQ("Left Knee", reference->GetChild(0)->GetName());
     EXPECT_STREQ("*Unnamed_2", reference->GetChild(1)->GetName());
     EXPECT_STREQ("*Unnamed_3", reference->GetChild(2)->GetName());
     VQmtNode* knee = reference->GetChild(0);
@@ -423,9 +428,12 @@ TEST_F(MarkerFormatsTest, AoaZeroIsOccludedAndHeadersAreChecked)
     {
         const char* text;
         const char* reason;
-    } bad[] = {{"frames = 2 markers = 1 Hz = 0\n0 0 0\n", "a positive frame rate"},
-               {"nothing here\n", "not an AOA file: no header line"},
-               {"frames = 2 markers = 1 Hz\x01\x02\x03\n", "not an AOA file: the file holds bytes that are no text"}};
+    } bad[] = {
+        {"frames = 2 markers = 1 Hz = 0\n0 0 0\n", "the frame rate 0 (Hz) is no rate a take runs at: a rate is a "
+                                                   "number above 0 and at most 1000000 frames a second (line 1)"},
+        {"frames = 2 markers = 1 Hz = 1e9\n0 0 0\n", "the frame rate 1e+09 (Hz) is no rate a take runs at"},
+        {"nothing here\n", "not an AOA file: no header line"},
+        {"frames = 2 markers = 1 Hz\x01\x02\x03\n", "not an AOA file: the file holds bytes that are no text"}};
     for (const Bad& b : bad) {
         VQmtReaderAdaptiveOptics other(*manager, false);
         ASSERT_TRUE(other.FileOpen(Put("bad.aoa", b.text).c_str()));

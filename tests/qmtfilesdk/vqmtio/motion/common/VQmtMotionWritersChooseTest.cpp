@@ -246,9 +246,10 @@ TEST_F(MotionWritersChoose, SkeletonWritersWriteTheJointsAloneAndWarnOfWhatRides
                   "\"hip_skin\" (a mesh)");
         if (extension != "bvh")
             continue;
-        // The hierarchy names exactly the joints, crown (still) being head's
-        // end site, and a frame holds the channels of those four alone: six
-        // of the root and three of each other joint.
+        // The hierarchy names exactly the joints, crown (a leaf joint, still)
+        // included with an end site where it stands, and a frame holds the
+        // channels of those five alone: six of the root and three of each
+        // other joint.
         std::istringstream lines(outcome.mBytes);
         std::vector<std::string> named;
         std::string line, frame;
@@ -263,13 +264,15 @@ TEST_F(MotionWritersChoose, SkeletonWritersWriteTheJointsAloneAndWarnOfWhatRides
             if (line.rfind("Frame Time:", 0) == 0)
                 std::getline(lines, frame);
         }
-        EXPECT_EQ(named, joints);
+        std::vector<std::string> withLeaf = joints;
+        withLeaf.push_back("crown");
+        EXPECT_EQ(named, withLeaf);
         EXPECT_EQ(sites, 1);
         std::istringstream values(frame);
         int count = 0;
         for (double value; values >> value;)
             ++count;
-        EXPECT_EQ(count, 6 + 3 * 3) << frame;
+        EXPECT_EQ(count, 6 + 3 * 4) << frame;
     }
     EXPECT_EQ(written, static_cast<int>(kSkeletonFormats.size()));
 

@@ -9,6 +9,7 @@
 #include "animation/fcurve/VFCurve.h"
 #include "base/core/VLibEnvironment.h"
 #include "object/VQmtSdkManager.h"
+#include "scene/attributes/VQmtSkeleton.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
@@ -17,6 +18,7 @@
 #include "vqmtio/motion/common/VMotionOptions.h"
 #include "vqmtio/motion/htr/VQmtFileMotionAnalysisHtr.h"
 #include "vqmtio/motion/bvh/VQmtReaderBiovision.h"
+#include "vqmtio/motion/bvh/VQmtWriterBiovision.h"
 #include "vqmtio/motion/htr/VQmtReaderMotionAnalysisHtr.h"
 #include "vqmtio/motion/htr/VQmtWriterMotionAnalysisHtr.h"
 
@@ -306,7 +308,11 @@ TEST_F(Htr, BrokenAndHostileFilesFailWithTheirReasonAndMakeNoNode)
         {"badOrder", replaced("EulerRotationOrder ZYX", "EulerRotationOrder QQQ"), "Unknown euler rotation order"},
         {"badFileType", replaced("FileType htr", "FileType bvh"), "Unknown file type"},
         {"negativeFrames", replaced("NumFrames 3", "NumFrames -3"), "Can't read frame count"},
-        {"hugeSegments", replaced("NumSegments 2", "NumSegments 2000000000"), "Can't read segment count"},
+        {"hugeSegments", replaced("NumSegments 2", "NumSegments 2000000000"),
+         "NumSegments 2000000000 is more segments than the 10000 a file may hold here (line 6)"},
+        {"segmentsPastBound", replaced("NumSegments 2", "NumSegments 20000"),
+         "NumSegments 20000 is more segments than the 10000 a file may hold here (line 6)"},
+        {"negativeSegments", replaced("NumSegments 2", "NumSegments -2"), "Can't read segment count (line 6)"},
         {"zeroRate", replaced("DataFrameRate 30", "DataFrameRate 0"), "Can't read data frame rate"},
         {"zeroScale", replaced("ScaleFactor 1.0", "ScaleFactor 0"), "Can't read scale factor"},
         {"baseOutOfOrder",
@@ -711,4 +717,121 @@ TEST_F(Htr, WrittenBackEveryValueStaysWithinTheReducersTolerance)
         ASSERT_NE(x, nullptr);
         EXPECT_LT(x->KeyGetCount(), frames);
     }
+}
+
+// A BVH skeleton's end sites come back from HTR where the BVH file has them:
+// the writer names the bone-length axis along which every leaf's end lies
+// (an end at the joint has length 0, and a leaf joint without end site ends
+// where it stands); where the ends lie along no one axis, the warning names
+// the farthest one moved. Every node's world transform is compared at each
+// frame.
+TEST_F(Htr, EndSitesComeBackWhereTheBvhFileHasThem)
+{
+    struct Case
+    {
+        const char* label;
+        const char* legEnd;
+        const char* armEnd;
+        const char* axis;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"along X", "10 0 0", "0 0 0", "BoneLengthAxis X", ""},
+        {"along Y", "0 4 0", "0 0 0", "BoneLengthAxis Y", ""},
+        {"along Z", "0 0 2.5", "0 0 7", "BoneLengthAxis Z", ""},
+        {"along two axes", "10 0 0", "0 3 0", "BoneLengthAxis Y",
+         "HTR holds a segment's end only at its bone length along one axis: 1 end not along the Y axis is "
+         "written along it, the farthest the end of \"Leg\", moved by 14.1421 cm."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "scene");
+        const std::string bvh =
+            Put("ends.bvh", std::string("HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n"
+                                        "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                                        "  JOINT Leg\n  {\n    OFFSET 0 -10 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                                        "    End Site\n    {\n      OFFSET ") +
+                                c.legEnd +
+                                "\n    }\n  }\n"
+                                "  JOINT Toes_L\n  {\n    OFFSET 5 0 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n  }\n"
+                                "  JOINT Arm\n  {\n    OFFSET 0 10 0\n    CHANNELS 3 Zrotation Xrotation Yrotation\n"
+                                "    End Site\n    {\n      OFFSET " +
+                                c.armEnd +
+                                "\n    }\n  }\n}\n"
+                                "MOTION\nFrames: 2\nFrame Time: 0.0333333\n"
+                                "1 2 3 10 20 30 5 6 7 -16.58 0 0 1 2 3\n1 2 4 10 20 31 5 6 8 -16.58 0 0 1 2 4\n");
+        {
+            VQmtReaderBiovision reader(*manager);
+            ASSERT_TRUE(reader.FileOpen(bvh.c_str()));
+            VQmtStreamOptions* options = reader.GetReadOptions(false);
+            ASSERT_NE(options, nullptr);
+            VMotionOptions::SetBool(*options, "CREATE REFERENCE NODE", false);
+            rate = VMotionOptions::GetDouble(*options, "FRAME RATE");
+            ASSERT_TRUE(reader.Read(scene, options)) << reader.GetLastErrorString();
+            options->Destroy();
+            reader.FileClose();
+        }
+        Find("Hips")->SetSelected(true);
+        const std::string out = Path("ends.htr");
+        VQmtWriterMotionAnalysisHtr writer(*manager);
+        ASSERT_TRUE(writer.FileCreate(out.c_str()));
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        VMotionOptions::SetInt(*options, "FRAME COUNT", 2);
+        static_cast<VQmtStreamOptionsMotionWriter*>(options)->SetTimeMode(VTime::eModeDefault, 30.0);
+        ASSERT_TRUE(writer.Write(scene, options)) << writer.GetLastErrorString();
+        options->Destroy();
+        writer.FileClose();
+        const std::vector<std::string> warnings = writer.GetWarnings();
+        EXPECT_EQ(warnings.empty() ? std::string() : warnings.front(), c.warning);
+        EXPECT_NE(Load(out).find(c.axis), std::string::npos) << Load(out);
+
+        VQmtScene* first = scene;
+        scene = VQmtScene::Create(manager, "again");
+        ASSERT_TRUE(Read(out));
+        // The leaf joint stays a segment, its end node made where it stands.
+        ASSERT_NE(Find("Toes_L_End"), nullptr);
+        if (c.warning[0] == '\0') {
+            ExpectSameWorld(FindIn(first->GetRootNode(), "Hips"), *scene, 2, 2e-5);
+        } else {
+            ExpectSameWorld(FindIn(first->GetRootNode(), "Arm"), *scene, 2, 2e-5);
+            // The end off the axis is at its length along it.
+            const VQmtXMatrix leg = Find("Leg")->GetGlobalFromCurrentTake(VTime());
+            const VQmtVector4 end = (leg.Inverse() * Find("Leg_End")->GetGlobalFromCurrentTake(VTime())).GetT();
+            EXPECT_NEAR(end[0], 0.0, 1e-4);
+            EXPECT_NEAR(end[1], 10.0, 1e-4);
+            EXPECT_NEAR(end[2], 0.0, 1e-4);
+        }
+        first->Destroy();
+    }
+}
+
+
+// A chain of 16,000 joints is written as HTR and as BVH on a 256 KB stack:
+// neither writer walks it a level a call, and each file holds the deepest
+// joint.
+TEST_F(Htr, ChainsOfSixteenThousandJointsAreWrittenOnASmallStack)
+{
+    const int depth = 16000;
+    JointChain(*scene, depth);
+    bool htr = false;
+    bool bvh = false;
+    OnSmallStack(256 * 1024, [&] {
+        htr = Write(Path("deep.htr"), 2, 30.0);
+        VQmtWriterBiovision writer(*manager);
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        VMotionOptions::SetInt(*options, "FRAME COUNT", 2);
+        static_cast<VQmtStreamOptionsMotionWriter*>(options)->SetTimeMode(VTime::eModeDefault, 30.0);
+        bvh = writer.FileCreate(Path("deep.bvh").c_str()) && writer.Write(scene, options);
+        writer.FileClose();
+        options->Destroy();
+    });
+    ASSERT_TRUE(htr);
+    ASSERT_TRUE(bvh);
+    const std::string deepest = "j" + std::to_string(depth - 1);
+    EXPECT_NE(Load(Path("deep.htr")).find("[" + deepest + "]\n"), std::string::npos);
+    const std::string written = Load(Path("deep.bvh"));
+    EXPECT_NE(written.find("JOINT " + deepest + "\n"), std::string::npos);
+    // The indent is bounded: the hierarchy grows with the joints alone.
+    EXPECT_LT(written.size(), size_t(depth) * 1000);
 }

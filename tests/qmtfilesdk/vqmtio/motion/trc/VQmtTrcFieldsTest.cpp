@@ -3,6 +3,8 @@
 #include "object/VQmtTakeInfo.h"
 #include "vqmtio/motion/trc/VQmtReaderMotionAnalysisTrc.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -70,7 +72,7 @@ TEST_F(TrcFields, PaddedFieldsHoldTheirValuesInPlace)
     std::string reason;
     ASSERT_TRUE(ReadText("p", text, reason)) << reason;
     EXPECT_EQ(reason, "");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Left_Knee", "B"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Left Knee", "B"}));
     ExpectNear({0.1, 0.2, 0.3, 0.0}, At(0, "p", 0));
     ExpectNear({1.0, 2.0, 3.0, 0.0}, At(1, "p", 0));
     // Fields of blanks are empty: the marker is occluded and holds its
@@ -277,6 +279,86 @@ TEST_F(TrcFields, HeaderCountsThatDisagreeWithTheLinesReadWhatIsThere)
     }
 }
 
+// A name stays with the column above its samples: an empty name column is
+// a marker without a name, which is named as the host names one (its kind
+// and the lowest number no marker has) and said; blanks in a name are
+// kept. A line whose names stand one tab apart lists them in order.
+TEST_F(TrcFields, NamesStayWithTheirColumns)
+{
+    const std::string labels = "\t\tX1\tY1\tZ1\tX2\tY2\tZ2\tX3\tY3\tZ3\n\n";
+    const std::string rows = "1\t0\t1\t2\t3\t10\t20\t30\t100\t200\t300\n";
+    struct Case
+    {
+        const char* what;
+        const char* names; // the names' line after "Frame#\tTime"
+        std::vector<std::string> read;
+        std::string message;
+    } cases[] = {
+        {"the first column empty",
+         "\t\t\t\tM1\t\t\tM2\t\t\t",
+         {"locator1", "M1", "M2"},
+         "1 marker has no name in the file and was named by kind and number: marker 1 (from 1) is \"locator1\".\n"},
+        {"the middle column empty, locator1 taken",
+         "\tlocator1\t\t\t\t\t\tC\t\t\t",
+         {"locator1", "locator2", "C"},
+         "1 marker has no name in the file and was named by kind and number: marker 2 (from 1) is \"locator2\".\n"},
+        {"two columns empty",
+         "\t\t\t\t\t\t\tC\t\t\t",
+         {"locator1", "locator2", "C"},
+         "2 markers have no name in the file and were named by kind and number: marker 1 (from 1) is "
+         "\"locator1\", the first.\n"},
+        {"blanks and a colon kept", "\tLeft Knee\t\t\t Matt:C7 \t\t\tA  B", {"Left Knee", "Matt:C7", "A  B"}, ""},
+        {"names one tab apart", "\tA\tB\tC", {"A", "B", "C"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text =
+            std::string(kHeader) + "100\t100\t1\t3\tmm\t100\t1\t1\nFrame#\tTime" + c.names + "\n" + labels + rows;
+        std::string reason;
+        ASSERT_TRUE(ReadText("names", text, reason)) << reason;
+        EXPECT_EQ(c.message, reason);
+        EXPECT_EQ(c.read, Names());
+        ExpectNear({0.1, 0.2, 0.3, 0.0}, At(0, "names", 0));
+        ExpectNear({1.0, 2.0, 3.0, 0.0}, At(1, "names", 0));
+        ExpectNear({10.0, 20.0, 30.0, 0.0}, At(2, "names", 0));
+    }
+}
+
+// A DataRate that no take runs at is refused, naming it: the frames would
+// have no time of their own (0, negative, not a number) or the writers no
+// end (1e9 frames a second).
+TEST_F(TrcFields, ADataRateNoTakeRunsAtIsRefused)
+{
+    for (const char* rate : {"0", "-5", "nan", "inf", "1e9"}) {
+        SCOPED_TRACE(rate);
+        const std::string text = std::string(kHeader) + rate +
+                                 "\t100\t1\t1\tmm\t100\t1\t1\n"
+                                 "Frame#\tTime\tA\n\t\tX1\tY1\tZ1\n\n1\t0\t1\t2\t3\n";
+        std::string reason;
+        EXPECT_FALSE(ReadText("rate", text, reason));
+        char expected[200];
+        std::snprintf(expected, sizeof(expected),
+                      "File is corrupted: the frame rate %g (DataRate) is no rate a take runs at: a rate is a number "
+                      "above 0 and at most 1000000 frames a second (line 3)",
+                      std::strtod(rate, nullptr));
+        EXPECT_EQ(expected, reason);
+    }
+}
+
+TEST_F(TrcFields, MoreMarkersThanTheFileCanHoldAreRefusedWithTheCountsAndTheLine)
+{
+    const std::string text = std::string(kHeader) + "100\t100\t1\t8192\tmm\t100\t1\t1\n"
+                                                    "Frame#\tTime\tA\t\t\tB\n\t\tX1\tY1\tZ1\tX2\tY2\tZ2\n\n"
+                                                    "1\t0\t1\t2\t3\t4\t5\t6\n";
+    std::string reason;
+    EXPECT_FALSE(ReadText("many", text, reason));
+    EXPECT_EQ("File is corrupted: the header announces 8192 markers (NumMarkers, line 3), more than the file can "
+              "hold: a file of " +
+                  std::to_string(text.size()) + " bytes holds at most " +
+                  std::to_string(text.size() / 2 + VQmtReaderMotionAnalysisTrc::kMarkerSlack),
+              reason);
+}
+
 TEST_F(TrcFields, MoreMarkersThanAReadTakesAreRefusedNamingTheBound)
 {
     const int bound = VQmtReaderMotionAnalysisTrc::kMaxMarkers;
@@ -318,7 +400,7 @@ TEST_F(TrcFields, ThePaddedSeedReadsWithWhatItHolds)
                       "out: 3 frames were read.\n"
                       "1 row holds more fields than the 2 markers of the header (the first at line 9): its values "
                       "were read as 1 unnamed marker.\n");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Left_Knee", "B", "*Unnamed_3"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Left Knee", "B", "*Unnamed_3"}));
     ExpectNear({1.25, -2.0, 3.025, 0.0}, At(1, "padded", 1));
     ExpectNear({0.1, 0.2, 0.3, 0.0}, At(2, "padded", 2));
 }

@@ -1,0 +1,132 @@
+// A hierarchy as deep as a file makes it must not need a stack as deep:
+// every writer of whole scenes writes a chain of 16,000 nodes from a
+// thread whose stack is 256 KB, far below what a walk recursing a level a
+// node needs at that depth.
+
+#include "TexturedQuad.h"
+#include "fieldstream/QmtTestFiles.h"
+
+#include "object/VQmtSdkManager.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtExporter.h"
+#include "vqmtio/VQmtIOPluginRegistry.h"
+#include "vqmtio/VQmtIOSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <pthread.h>
+#include <string>
+
+// A namespace of its own: the program batches its sources.
+namespace deephierarchywriters {
+
+using qmttest::ReadAll;
+using qmttest::TempDir;
+
+constexpr int kLevels = 16000;
+constexpr size_t kStackBytes = 256 * 1024;
+
+// Runs work on a thread of its own whose stack is `bytes`; false when the
+// thread could not be made.
+bool RunOnStack(size_t bytes, const std::function<void()>& work)
+{
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0)
+        return false;
+    pthread_attr_setstacksize(&attributes, bytes);
+    auto entry = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    pthread_t thread;
+    const bool made = pthread_create(&thread, &attributes, entry, const_cast<std::function<void()>*>(&work)) == 0;
+    pthread_attr_destroy(&attributes);
+    if (made)
+        pthread_join(thread, nullptr);
+    return made;
+}
+
+class DeepHierarchyWriters : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        manager = VQmtSdkManager::Create();
+        VQmtTexture* texture = nullptr;
+        scene = qmttest::TexturedQuad(manager, folder.File("picture.bmp"), texture);
+        // n0 .. n15999 below the root, each inside the one before, and the
+        // textured quad below the deepest.
+        VQmtNode* root = scene->GetRootNode();
+        VQmtNode* quad = root->GetChild(0);
+        root->RemoveChild(quad);
+        VQmtNode* parent = root;
+        for (int i = 0; i < kLevels; ++i) {
+            VQmtNode* node = VQmtNode::Create(scene, ("n" + std::to_string(i)).c_str());
+            ASSERT_TRUE(parent->AddChild(node));
+            parent = node;
+        }
+        ASSERT_TRUE(parent->AddChild(quad));
+    }
+    void TearDown() override
+    {
+        scene->Destroy();
+        VQmtIOSettings::FreeIOSettings();
+        manager->Destroy();
+    }
+
+    // Writes the scene with the writer of that description; false with the
+    // reason.
+    bool Write(const char* description, const std::string& path, std::string& reason)
+    {
+        VQmtExporter* exporter = VQmtExporter::Create(manager, "");
+        bool written = exporter->Initialize(path.c_str());
+        if (written) {
+            exporter->SetFileFormat(manager->GetIOPluginRegistry()->FindWriterIDByDescription(description));
+            written = exporter->Export(scene, nullptr);
+        }
+        const char* text = exporter->GetLastErrorString();
+        reason = written ? "" : (text != nullptr ? text : "");
+        exporter->Destroy();
+        return written;
+    }
+
+    TempDir folder;
+    VQmtSdkManager* manager = nullptr;
+    VQmtScene* scene = nullptr;
+};
+
+TEST_F(DeepHierarchyWriters, EveryWriterWritesSixteenThousandLevelsOnASmallStack)
+{
+    struct Case
+    {
+        const char* description;
+        const char* file;
+        // Text the written file holds: the deepest node's name where the
+        // format keeps node names, else the mesh's node.
+        const char* holds;
+    };
+    const Case cases[] = {
+        {"QMT binary (*.qmt)", "six.qmt", "n15999"},
+        {"QMT ascii (*.qmt)", "six-ascii.qmt", "n15999"},
+        {"QMT 5.0 binary (*.qmt)", "five.qmt", "n15999"},
+        {"QMT 5.0 ascii (*.qmt)", "five-ascii.qmt", "n15999"},
+        {"QMT 7.0 binary (*.qmt)", "seven.qmt", "n15999"},
+        {"QMT 7.0 ascii (*.qmt)", "seven-ascii.qmt", "n15999"},
+        {"Collada DAE (*.dae)", "deep.dae", "n15999"},
+        {"Orvel OBJ (*.obj)", "deep.obj", "quad"},
+        {"Meshwright 3DS (*.3ds)", "deep.3ds", "quad"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        const std::string path = folder.File(c.file);
+        bool written = false;
+        std::string reason;
+        ASSERT_TRUE(RunOnStack(kStackBytes, [&] { written = Write(c.description, path, reason); }));
+        ASSERT_TRUE(written) << reason;
+        EXPECT_NE(ReadAll(path).find(c.holds), std::string::npos);
+    }
+}
+
+} // namespace deephierarchywriters
