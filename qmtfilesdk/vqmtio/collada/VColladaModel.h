@@ -44,7 +44,8 @@ struct VColladaImage
 struct VColladaTextureUse
 {
     std::string mImageId;
-    int mChannel = 3; // a layer element type: 3 diffuse, 10 emissive, 12 ambient, 15 specular, 20 transparent, 22 reflection
+    int mChannel = 3; // a layer element type: 3 diffuse, 10 emissive, 12 ambient, 15 specular, 16 normal map, 19 bump,
+                      // 20 transparent, 22 reflection
     bool mHasOptions = false;
     bool mClampU = false, mClampV = false;
     int mBlendMode = 0; // 0 translucent, 1 additive

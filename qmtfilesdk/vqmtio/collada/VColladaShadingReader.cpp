@@ -14,6 +14,9 @@ namespace {
 // The layers a texture may name by its coordinate set; a file naming more
 // is not believed.
 const int kMaxTextureLayers = 64;
+// The layer element types of the bump and normal maps.
+const int kBumpChannel = 19;
+const int kNormalMapChannel = 16;
 } // namespace
 
 VColladaShadingReader::VColladaShadingReader(VColladaParser& parser) : mParser(parser), mModel(parser.Model()) {}
@@ -208,9 +211,51 @@ bool VColladaShadingReader::ReadEffect(xmlNode* element)
         }
         effect.mParameters.push_back(read);
     }
+    ReadExtraMaps({technique, profile, element}, samplers, images, effect);
     mModel.mEffects.push_back(std::move(effect));
     mModel.IndexLast(mModel.mEffectIndex, mModel.mEffects.back().mId, mModel.mEffects.size());
     return true;
+}
+
+void VColladaShadingReader::ReadExtraMaps(std::initializer_list<xmlNode*> scopes,
+                                          const std::map<std::string, std::string>& samplers,
+                                          const std::map<std::string, std::string>& images, VColladaEffect& effect)
+{
+    // Exporters put the maps that the common profile has no parameter for
+    // in techniques of their own profiles: a bump or normal map is read as
+    // the material's; any other map is named once, as it is not read.
+    for (xmlNode* scope : scopes) {
+        for (xmlNode* extra : Elements(scope)) {
+            if (!Is(extra, "extra"))
+                continue;
+            for (xmlNode* technique : Elements(extra)) {
+                if (!Is(technique, "technique"))
+                    continue;
+                const std::string profile = Attribute(technique, "profile");
+                for (xmlNode* map : Elements(technique)) {
+                    std::vector<xmlNode*> textures;
+                    findChildrenByType(map, "texture", textures);
+                    if (textures.empty())
+                        continue;
+                    const std::string name = Tag(map);
+                    const bool bump = strcasecmp(name.c_str(), "bump") == 0;
+                    const bool normal = strcasecmp(name.c_str(), "normal") == 0 ||
+                                        strcasecmp(name.c_str(), "normalmap") == 0 ||
+                                        strcasecmp(name.c_str(), "normal_map") == 0 ||
+                                        (bump && strcasecmp(Attribute(map, "bumptype").c_str(), "NORMALMAP") == 0);
+                    if (!bump && !normal) {
+                        mParser.WarnOnce("extra map " + profile + "/" + name,
+                                         "The map <" + name + "> of profile \"" + profile + "\" (effect " +
+                                             VColladaDocumentSet::Readable(effect.mId) +
+                                             ") is not read: the common profile has no parameter for it.");
+                        continue;
+                    }
+                    for (xmlNode* texture : textures)
+                        ReadTexture(texture, normal ? kNormalMapChannel : kBumpChannel, samplers, images, effect);
+                }
+            }
+        }
+    }
 }
 
 void VColladaShadingReader::ReadTexture(xmlNode* texture, int channel, const std::map<std::string, std::string>& samplers,

@@ -2,6 +2,7 @@
 
 #include <libxml/tree.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -31,6 +32,10 @@ public:
     static bool ImagePath(xmlNode* image, std::string& path, std::string* refused = nullptr);
 
 private:
+    // The bump and normal maps of the extra techniques of the scopes (the
+    // technique, the profile, the effect) as the effect's textures.
+    void ReadExtraMaps(std::initializer_list<xmlNode*> scopes, const std::map<std::string, std::string>& samplers,
+                       const std::map<std::string, std::string>& images, VColladaEffect& effect);
     void ReadTexture(xmlNode* texture, int channel, const std::map<std::string, std::string>& samplers,
                      const std::map<std::string, std::string>& images, VColladaEffect& effect);
     VColladaParser& mParser;
