@@ -8,6 +8,8 @@
 // (VDxfSceneBuilder::kNodeBytes, kMeshBytes, kPointBytes), which must not
 // be below them.
 
+#include "BenchRead.h"
+
 #include <cstdio>
 #include <malloc.h>
 #include <string>
@@ -57,18 +59,12 @@ double BytesPerCopy(VQmtSdkManager* manager, const std::string& folder, const st
     malloc_trim(0);
     const size_t before = mallinfo2().uordblks;
     VQmtReaderDxf reader(*manager);
-    bool read = reader.FileOpen(path.c_str());
-    if (read) {
-        VQmtStreamOptions* options = reader.GetReadOptions(false);
-        read = reader.Read(scene, options);
-        options->Destroy();
-        reader.FileClose();
-    }
+    const bool read = bench::ReadInto(reader, path, scene);
     const size_t after = mallinfo2().uordblks;
     scene->Destroy();
     std::remove(path.c_str());
     if (!read) {
-        std::printf("the read FAILED: %s\n", reader.GetLastErrorString());
+        std::printf("the read FAILED\n");
         return -1.0;
     }
     return (static_cast<double>(after) - static_cast<double>(before)) / (kSide * kSide);

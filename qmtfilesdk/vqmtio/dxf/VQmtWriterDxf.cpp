@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <unordered_set>
 
 namespace {
 typedef VQmtLayerElement DxfWriterElement;

@@ -116,14 +116,14 @@ TEST_F(FloatRangeWrites, ValuesAFormatCannotHoldAreWrittenAsItsLargestWithAWarni
         {"Meshwright 3DS (*.3ds)", "3ds", 1e39, "beyond the single precision of 3DS numbers (the first is +infinity, "
                                                 "what a value past 3.4e38 becomes)",
          FLT_MAX},
-        // A point that is not finite would be written elsewhere (NaN as 0,
-        // an infinity turns the others NaN as the point is placed): its
-        // triangle is left out, the mesh with it.
+        // The infinity stays on its own axis as the point is placed.
         {"Meshwright 3DS (*.3ds)", "3ds", -infinity,
-         "1 triangle has a corner at a point that is not a finite number (the first in the mesh of \"triangle\"), "
+         "1 value is beyond the single precision of 3DS numbers (the first is -infinity", FLT_MAX},
+        // A point that is no number would be written elsewhere (NaN as 0):
+        // its triangle is left out, the mesh with it.
+        {"Meshwright 3DS (*.3ds)", "3ds", std::nan(""),
+         "1 triangle has a corner at a point that is not a number (NaN; the first in the mesh of \"triangle\"), "
          "which no 3DS number holds: it is left out.",
-         -1.0},
-        {"Meshwright 3DS (*.3ds)", "3ds", std::nan(""), "1 triangle has a corner at a point that is not a finite number",
          -1.0},
         {"Meshwright 3DS (*.3ds)", "3ds", 3e38, "", 3e38},
         {"Draftel DXF (*.dxf)", "dxf", infinity, "1 coordinate is not finite (the first is +infinity)", FLT_MAX},

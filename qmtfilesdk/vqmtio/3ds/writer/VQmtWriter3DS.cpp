@@ -306,7 +306,7 @@ bool VQmtWriter3DS::CleanupWrite(bool write)
         if (mNonFiniteFaces > 0)
             AddWarning((std::to_string(mNonFiniteFaces) +
                         (mNonFiniteFaces == 1 ? " triangle has a corner" : " triangles have corners") +
-                        " at a point that is not a finite number (the first in the mesh of \"" + mFirstNonFiniteNode +
+                        " at a point that is not a number (NaN; the first in the mesh of \"" + mFirstNonFiniteNode +
                         "\"), which no 3DS number holds: " + (mNonFiniteFaces == 1 ? "it is" : "they are") +
                         " left out.")
                            .c_str());

@@ -282,8 +282,8 @@ private:
     LayerTextureMove mTextureMove;
     // The names of the extra objects of the mesh being written.
     std::vector<std::string> mPartNames;
-    // The triangles left out because a corner's point is not finite (no
-    // 3DS number holds it), and the node of the first.
+    // The triangles left out because a corner's point is NaN (no 3DS
+    // number holds it), and the node of the first.
     long mNonFiniteFaces = 0;
     std::string mFirstNonFiniteNode;
     // Material names put during this write.

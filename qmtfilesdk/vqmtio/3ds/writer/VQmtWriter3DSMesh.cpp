@@ -197,8 +197,17 @@ bool VQmtWriter3DS::ExportMesh(VQmtNode* node, VQmtMesh* mesh, const VQmtVector4
     for (int i = 0; i < pointCount; ++i) {
         const VQmtVector4& p = points[i];
         double q[3];
-        for (int k = 0; k < 3; ++k)
-            q[k] = p[0] * s[0] * rows[0][k] + p[1] * s[1] * rows[1][k] + p[2] * s[2] * rows[2][k] + t[k];
+        // A term of a factor 0 adds nothing, also for a coordinate that is
+        // an infinity: that stays on its own axis (and is written as the
+        // largest number of its sign) instead of making the others NaN.
+        for (int k = 0; k < 3; ++k) {
+            q[k] = t[k];
+            for (int j = 0; j < 3; ++j) {
+                const double factor = s[j] * rows[j][k];
+                if (factor != 0.0)
+                    q[k] += p[j] * factor;
+            }
+        }
         placed[static_cast<size_t>(i)] = VQmtVector4(q[0], q[1], q[2], 1.0);
     }
 
@@ -371,11 +380,12 @@ bool VQmtWriter3DS::ExportMesh(VQmtNode* node, VQmtMesh* mesh, const VQmtVector4
                 pointOf[j] = g[static_cast<size_t>(c)];
                 face.v[j] = cornerVertices ? static_cast<uint32_t>(firstCorner + c) : static_cast<uint32_t>(pointOf[j]);
                 const VQmtVector4& at = placed[static_cast<size_t>(pointOf[j])];
-                finite = finite && std::isfinite(at[0]) && std::isfinite(at[1]) && std::isfinite(at[2]);
+                finite = finite && !std::isnan(at[0]) && !std::isnan(at[1]) && !std::isnan(at[2]);
             }
-            // A corner no 3DS number holds would be written somewhere else
-            // (NaN as 0, where another point may lie): the triangle is left
-            // out, and the write says so.
+            // A corner that is no number would be written somewhere else (NaN
+            // as 0, where another point may lie): the triangle is left out,
+            // and the write says so. An infinity is written as the largest
+            // number of its sign, which the write says too.
             if (!finite) {
                 if (mNonFiniteFaces++ == 0)
                     mFirstNonFiniteNode = node->GetName() != nullptr ? node->GetName() : "";

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -327,27 +328,36 @@ TEST_F(Writer3dsTest, MeshIsPlacedTriangulatedAndGrouped)
     RelMeshObj3ds(&mesh);
 }
 
-// A triangle with a corner at a point no 3DS number holds (NaN, an
-// infinity) is left out and the write says so: its corner would be written
-// at another place (NaN as 0, where the mesh's first point lies), and read
-// back as a triangle through that point twice.
+// A triangle with a corner at a point that is no number is left out and
+// the write says so: its corner would be written at another place (NaN as
+// 0, where the mesh's first point lies), and read back as a triangle
+// through that point twice. An infinity keeps its own corner, on its own
+// axis, written as the largest number of its sign.
 TEST_F(Writer3dsTest, TrianglesAtPointsThatAreNotFiniteAreLeftOutAndSaid)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    AddMesh(nullptr, "Odd", {{0, 0, 0, 1}, {1, 0, 0, 1}, {nan, inf, -inf, 1}, {0, 0, 1, 1}}, {{0, 1, 2}, {0, 1, 3}});
+    AddMesh(nullptr, "Odd", {{0, 0, 0, 1}, {1, 0, 0, 1}, {nan, inf, -inf, 1}, {0, 0, 1, 1}, {0, inf, 0, 1}},
+            {{0, 1, 2}, {0, 1, 3}, {0, 1, 4}});
     ASSERT_TRUE(Write(Path("odd.3ds"))) << error;
-    EXPECT_NE(warnings.find("1 triangle has a corner at a point that is not a finite number (the first in the mesh of "
+    EXPECT_NE(warnings.find("1 triangle has a corner at a point that is not a number (NaN; the first in the mesh of "
                            "\"Odd\"), which no 3DS number holds: it is left out."),
               std::string::npos)
         << warnings;
+    EXPECT_NE(warnings.find("beyond the single precision of 3DS numbers"), std::string::npos) << warnings;
     Load(Path("odd.3ds"));
     mesh3ds* mesh = nullptr;
     GetMeshByIndex3ds(db, 0, &mesh);
     ASSERT_NE(mesh, nullptr);
-    ASSERT_EQ(mesh->faceCount, 1u);
+    ASSERT_EQ(mesh->faceCount, 2u);
     EXPECT_EQ(std::vector<int>({mesh->faces[0].v1, mesh->faces[0].v2, mesh->faces[0].v3}),
               (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(std::vector<int>({mesh->faces[1].v1, mesh->faces[1].v2, mesh->faces[1].v3}),
+              (std::vector<int>{0, 1, 4}));
+    // The scene's (0, inf, 0) is the file's (0, 0, inf): the largest float.
+    EXPECT_EQ(mesh->vertices[4].x, 0.0f);
+    EXPECT_EQ(mesh->vertices[4].y, 0.0f);
+    EXPECT_EQ(mesh->vertices[4].z, FLT_MAX);
     RelMeshObj3ds(&mesh);
     // A mesh of such triangles only gives no mesh, said alike.
     VQmtScene* lone = VQmtScene::Create(manager, "Lone");
@@ -356,7 +366,7 @@ TEST_F(Writer3dsTest, TrianglesAtPointsThatAreNotFiniteAreLeftOutAndSaid)
     Write(Path("lone.3ds"));
     std::swap(lone, scene);
     lone->Destroy();
-    EXPECT_NE(warnings.find("1 triangle has a corner at a point that is not a finite number (the first in the mesh of "
+    EXPECT_NE(warnings.find("1 triangle has a corner at a point that is not a number (NaN; the first in the mesh of "
                            "\"Lone\")"),
               std::string::npos)
         << warnings;
