@@ -1,16 +1,21 @@
 #include "api/HImage.h"
 #include "testapi/HoxaTestHost.h"
+#include "../../common/FifoWatchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <fcntl.h>
 #include <iterator>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -201,16 +206,36 @@ TEST_F(HImageTest, AnImageIsWrittenIntoAFifoAndRefusedOnAFolderWithTheReason)
         ASSERT_FALSE(bytes.empty());
 
         // The FIFO's reader is open before the write, so that the writer's
-        // open does not wait; the write is small enough for the pipe.
+        // open does not wait, and drains it meanwhile, so that an image
+        // larger than the pipe holds does not wait either; a write that
+        // still hangs is let go by the watchdog and fails the test.
         const std::string fifo = dir + "/fifo";
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
         const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
         ASSERT_GE(reader, 0);
-        EXPECT_TRUE(image.writeToFile(fifo.c_str(), format));
-        std::string got(bytes.size() + 16, '\0');
-        const ssize_t count = read(reader, &got[0], got.size());
+        std::string got;
+        std::atomic<bool> written{false};
+        std::thread drain([&] {
+            char buffer[4096];
+            for (;;) {
+                pollfd ready = {reader, POLLIN, 0};
+                poll(&ready, 1, 50);
+                const ssize_t count = read(reader, buffer, sizeof(buffer));
+                if (count > 0)
+                    got.append(buffer, static_cast<size_t>(count));
+                else if (written.load() && (count == 0 || errno == EAGAIN))
+                    break;
+            }
+        });
+        {
+            FifoWatchdog watchdog(fifo);
+            EXPECT_TRUE(image.writeToFile(fifo.c_str(), format));
+            EXPECT_FALSE(watchdog.Fired()) << "the write into the FIFO did not end";
+        }
+        written = true;
+        drain.join();
         close(reader);
-        EXPECT_EQ(got.substr(0, count > 0 ? static_cast<size_t>(count) : 0), bytes);
+        EXPECT_EQ(got, bytes);
         struct stat info;
         ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
         EXPECT_TRUE(S_ISFIFO(info.st_mode));
