@@ -18,6 +18,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionReader.h"
 #include "vqmtio/motion/common/IQmtFileMotionBase.h"
+#include "vqmtio/motion/common/VMarkerNames.h"
 #include "vqmtio/motion/common/VMotionOptions.h"
 #include "vqmtio/motion/common/VMotionReadWarning.h"
 #include "vqmtio/motion/common/VTextFile.h"
@@ -166,40 +167,6 @@ void VQmtReaderMotionBase::MakeNamesUnique(std::vector<VString>& names)
     mRenameReport = (std::to_string(renamed) + (renamed == 1 ? " marker name that was" : " marker names that were") +
                      " already taken " + (renamed == 1 ? "was" : "were") + " made unique: " + lines + ".")
                         .c_str();
-}
-
-std::string VQmtReaderMotionBase::NameUnnamedMarkers(std::vector<VString>& names)
-{
-    // A marker the file names not (an empty TRC column, a C3D label of
-    // NULs or blanks) is named as the host names a marker node without a
-    // name: by its kind and the lowest number no other marker has, so that
-    // both roads give it the same name and every writer has one to write.
-    std::unordered_set<std::string> taken;
-    for (const VString& name : names)
-        taken.insert(name.Buffer());
-    long number = 0;
-    size_t named = 0;
-    std::string first;
-    size_t firstMarker = 0;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (names[i].GetLen() > 0)
-            continue;
-        std::string made;
-        do
-            made = kUnnamedMarkerKind + std::to_string(++number);
-        while (taken.count(made) != 0);
-        taken.insert(made);
-        names[i] = made.c_str();
-        if (named++ == 0) {
-            first = made;
-            firstMarker = i + 1;
-        }
-    }
-    if (named == 0)
-        return std::string();
-    return std::to_string(named) + (named == 1 ? " marker has" : " markers have") + " no name in the file and " +
-           (named == 1 ? "was" : "were") + " named by kind and number: marker " + std::to_string(firstMarker) +
-           " (from 1) is \"" + first + "\"" + (named == 1 ? "." : ", the first.");
 }
 
 void VQmtReaderMotionBase::CreateNodeArray(VQmtScene& scene, std::vector<VQmtNode*>& nodes,
@@ -424,7 +391,7 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
     if (*mFileObject->GetReadWarning() != '\0')
         VMotionReadWarning::Note(mManager, shortName.Buffer(), "A marker file was read with a change.",
                                  mFileObject->GetReadWarning(), mWarnings, mMessage);
-    const std::string unnamed = NameUnnamedMarkers(names);
+    const std::string unnamed = VMarkerNames::NameUnnamed(names, "the file");
     if (!unnamed.empty())
         VMotionReadWarning::Note(mManager, shortName.Buffer(), "Markers were named.", unnamed.c_str(), mWarnings,
                                  mMessage);

@@ -56,8 +56,6 @@ public:
     // scene, so that a file of 100 KB (up to about 16,000 markers in one
     // TRC row) reads within 2 s and 200 MB or is refused naming the bound.
     static const int kMaxMarkers = 8192;
-    // The kind a marker without a name is named by, as the host names one.
-    static constexpr const char* kUnnamedMarkerKind = "locator";
 
 protected:
     VQmtReaderMotionBase(VQmtSdkManager& manager, const char* prefix);
@@ -92,10 +90,6 @@ private:
     // is NaN or infinite occluded, its such coordinates 0, and counts them.
     void OccludeNonFinite(std::vector<VQmtVector4>& samples, int frame, const std::vector<VString>& names);
     void MakeNamesUnique(std::vector<VString>& names);
-    // Names each marker with an empty name kUnnamedMarkerKind and a number
-    // that no marker has; what it did, for a warning ("" when no marker
-    // was without a name).
-    static std::string NameUnnamedMarkers(std::vector<VString>& names);
     void CreateNodeArray(VQmtScene& scene, std::vector<VQmtNode*>& nodes, const std::vector<VString>& names,
                          int extra);
     VQmtNode* InsertNodeArrayInScene(VQmtStreamOptionsMotionReader& options, VQmtScene& scene,

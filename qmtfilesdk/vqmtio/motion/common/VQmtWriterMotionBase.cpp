@@ -10,6 +10,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/motion/common/IQmtFileMotionBase.h"
+#include "vqmtio/motion/common/VMarkerNames.h"
 #include "vqmtio/motion/common/VMotionOptions.h"
 #include "vqmtio/motion/common/VQmtWriterChannelBase.h"
 
@@ -167,7 +168,10 @@ bool VQmtWriterMotionBase::Write(VQmtDocument* document, VQmtStreamOptions* stre
     std::vector<VString> names;
     FillNameArray(names, nodes);
     // Said before the file is written: memory short for it then fails the
-    // write before anything is put in place.
+    // write before anything is put in place. A file that holds names gets
+    // one for every marker.
+    if (NamelessKind() == nullptr)
+        AddWarning(VMarkerNames::NameUnnamed(names, "the scene").c_str());
     WarnNamesNotHeld(names);
     std::vector<VQmtVector4> samples(nodes.size());
 

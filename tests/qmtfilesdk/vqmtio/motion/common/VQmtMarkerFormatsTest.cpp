@@ -124,6 +124,44 @@ TEST_F(MarkerFormatsTest, AoaAndMcdKeepAMarkerAtTheOriginApartFromAGap)
     }
 }
 
+// A scene marker without a name is written under the name the host gives
+// one, said, by every writer of a format that holds names; it reads back
+// so.
+TEST_F(MarkerFormatsTest, AMarkerWithoutANameIsWrittenNamedAsTheHostNamesOne)
+{
+    BuildScene(3, 4, 30.0);
+    scene->GetRootNode()->GetChild(0)->SetName("");
+    scene->GetRootNode()->GetChild(2)->SetName("locator1");
+    VQmtSdkManager& m = *manager;
+    struct Case
+    {
+        const char* file;
+        std::function<VQmtWriter*()> writer;
+        std::function<VQmtReader*()> reader;
+    } cases[] = {
+        {"unnamed.trc", [&] { return new VQmtWriterMotionAnalysisTrc(m); },
+         [&] { return new VQmtReaderMotionAnalysisTrc(m); }},
+        {"unnamed.c3d", [&] { return new VQmtWriterVicon(m); }, [&] { return new VQmtReaderVicon(m); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::unique_ptr<VQmtWriter> writer(c.writer());
+        ASSERT_TRUE(WriteScene(*writer, Path(c.file), 4, 30.0)) << writer->GetLastErrorString();
+        EXPECT_EQ(writer->GetWarnings(), (std::vector<std::string>{"1 marker has no name in the scene and was named "
+                                                                   "by kind and number: marker 1 (from 1) is "
+                                                                   "\"locator2\"."}));
+        if (readScene != nullptr)
+            readScene->Destroy();
+        readScene = nullptr;
+        std::unique_ptr<VQmtReader> reader(c.reader());
+        ASSERT_TRUE(ReadFile(*reader, Path(c.file))) << reader->GetLastErrorString();
+        ASSERT_EQ(3, ReferenceNode()->GetChildCount());
+        EXPECT_STREQ("locator2", ReferenceNode()->GetChild(0)->GetName());
+        EXPECT_STREQ("M1", ReferenceNode()->GetChild(1)->GetName());
+        EXPECT_STREQ("locator1", ReferenceNode()->GetChild(2)->GetName());
+    }
+}
+
 // A marker's gap is kept by every format that can hold one (TRC and C3D
 // leave the sample empty, AOA and MCD write it as 0 0 0, BRD leaves the
 // record out) and reads back as a gap, without a warning of gaps (AOA and
