@@ -399,6 +399,9 @@ public:
     bool mMarkersOnly = false;
     // The host scene held nothing of its own when the import began.
     bool mNewHostScene = false;
+    // The new host scene took the file's frames (its take's, or its keys'),
+    // and takes its frame rate too.
+    bool mFileTimeline = false;
     VTime mStartTime;
     // The times of the keys released after their transfer (mReleasedKeys
     // tells whether there were any).

@@ -305,6 +305,7 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
         dynamic_cast<VQmtHoxaWarning*>(VQmtHoxaWarning::Create(mManager, kImportLogFile, "Import: "));
 
     mNewHostScene = HostSceneIsNew();
+    mFileTimeline = false;
     PrepareReadScene(nativeOptions);
     MatchNodesAndPivots(mergeMode);
     RebuildSceneContent(mergeMode);
@@ -488,7 +489,8 @@ HStatus QmtHoxaImport::SetTimelineFromScene(bool nativeOptions)
     // timeline. Asked for by the options, too short an interval leaves the
     // host's range alone; a new scene takes the file's however short, down
     // to its one frame: the frames of the take read, which a motion file
-    // gives, else as the options would.
+    // gives, else its keys' (a file that gives neither, a still mesh, leaves
+    // the new scene's range and rate alone).
     VTime start(LLONG_MAX);
     VTime stop(0);
     // The keys already released after their transfer count as the ones
@@ -500,7 +502,7 @@ HStatus QmtHoxaImport::SetTimelineFromScene(bool nativeOptions)
         stop = info->mLocalTimeSpan.GetStop();
         found = start.Get() <= stop.Get();
     }
-    if (!found && nativeOptions) {
+    if (!found && (nativeOptions || mNewHostScene)) {
         found = mRootNode->GetAnimationInterval(start, stop);
         if (mReleasedKeys) {
             if (mReleasedStart < start)
@@ -510,13 +512,16 @@ HStatus QmtHoxaImport::SetTimelineFromScene(bool nativeOptions)
             found = true;
         }
     }
+    mFileTimeline = mNewHostScene && found;
+    if (!asked && !mFileTimeline)
+        return running;
     if (!found && mScene->GetGlobalTimeSettings()) {
         VTimeSpan span;
         mScene->GetGlobalTimeSettings()->GetTimelineDefautTimeSpan(span);
         start = span.GetStart();
         stop = span.GetStop();
     }
-    const bool taken = mNewHostScene ? start.Get() <= stop.Get()
+    const bool taken = mFileTimeline ? start.Get() <= stop.Get()
                                      : start.Get() < stop.Get() &&
                                            (stop - start).GetSecondDouble() >= kShortestTimeline;
     if (taken) {
@@ -526,7 +531,7 @@ HStatus QmtHoxaImport::SetTimelineFromScene(bool nativeOptions)
         running = HAnimControl::setMaxTime(hostStop);
         // The animation range holds the playback range, as the host's own
         // range controls keep it.
-        if (mNewHostScene) {
+        if (mFileTimeline) {
             if (hostStart < HAnimControl::animationStartTime())
                 HAnimControl::setAnimationStartTime(hostStart);
             if (HAnimControl::animationEndTime() < hostStop)
@@ -574,7 +579,7 @@ void QmtHoxaImport::FinishHostScene(const HStatus& running)
     for (int i = 0; i < mDeferredCommands.GetCount(); ++i)
         HGlobal::executeCommand(HString(mDeferredCommands.GetStringAt(i)), static_cast<bool>(running), false);
     DisplayBlendShapeImportWarningDialog();
-    if (mNewHostScene || DriverBool("Import|IncludeGrp|Animation|KeepFrameRate", false))
+    if (mFileTimeline || DriverBool("Import|IncludeGrp|Animation|KeepFrameRate", false))
         SetGlobalTimeFrame();
 }
 
