@@ -1,5 +1,7 @@
 #include "vqmtio/motion/aoa/VQmtFileAdaptiveOptics.h"
 
+#include "vqmtio/motion/common/VMotionReadWarning.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -93,6 +95,8 @@ bool VQmtFileAdaptiveOptics::ReadAnimationFrame(std::vector<VQmtVector4>& sample
             return FailRead(text);
         }
         samples.push_back(VQmtVector4(xyz[0], xyz[1], xyz[2], exactZeroAsOccluded && IsGap(xyz) ? 1.0 : 0.0));
+        if (IsLineUnended())
+            mFrameWarning = VMotionReadWarning::UnendedLastRow(GetLineNumber());
     }
     ++frame;
     time = time + period;

@@ -2,6 +2,8 @@
 
 #include "vqmtio/motion/common/VMotionTextFile.h"
 
+#include <string>
+
 // An AOA or MCD marker file: a header line
 // "frames = <count> markers = <count> Hz = <rate>" (lines before it are
 // ignored), then for each frame one line "x y z" per marker, in the scene's
@@ -26,6 +28,9 @@ public:
     bool ReadAnimationFrame(std::vector<VQmtVector4>& samples, int markerCount, VTime& time, int& frame, VTime period,
                             bool exactZeroAsOccluded) override;
     bool ReadFooter() override { return true; }
+    // A last row that ends without its line end, as a write stopped inside
+    // its last number leaves it (the number may have lost digits).
+    const char* GetFrameWarning() const override { return mFrameWarning.c_str(); }
 
     bool PrintHeader(int markerCount, VTime start, int frameCount, double frameRate, double scale) override;
     bool PrintAnimationHeader(const std::vector<VString>& names) override;
@@ -43,6 +48,7 @@ private:
     bool NotThisFormat(const char* reason);
 
     const char* mKind;
+    std::string mFrameWarning;
     // The names of the markers written, the samples written at the origin,
     // and the first of them (its marker and frame, from 1).
     std::vector<VString> mNames;

@@ -659,3 +659,36 @@ TEST_F(MarkerFormatsTest, OcclusionHoldsUntilTheNextFrame)
 }
 
 } // namespace
+
+// A file cut inside the last number of its last row ("1.8" cut to "1")
+// looks whole but for the line end it lacks: it reads, and says so; with
+// its line end the same rows read without a word.
+TEST_F(MarkerFormatsTest, AoaAndMcdSayALastRowWithoutItsLineEnd)
+{
+    for (bool mcd : {false, true}) {
+        SCOPED_TRACE(mcd ? "MCD" : "AOA");
+        const std::string rows = "frames = 2 markers = 1 Hz = 30\n0 0.5 1.2\n0.25 1 1";
+        for (const bool ended : {false, true}) {
+            const std::string path = Path(mcd ? "cut.mcd" : "cut.aoa");
+            {
+                std::ofstream out(path, std::ios::binary);
+                out << rows << (ended ? "\n" : "");
+            }
+            if (readScene != nullptr)
+                readScene->Destroy();
+            readScene = nullptr;
+            VQmtReaderAdaptiveOptics reader(*manager, mcd);
+            ASSERT_TRUE(ReadFile(reader, path)) << reader.GetLastErrorString();
+            VString message;
+            reader.GetMessage(message);
+            const std::string said = message.Buffer();
+            EXPECT_EQ(said.find("The last row (line 3) ends without a line end, as a row cut inside its last field "
+                                "does: it was read as it stands."),
+                      ended ? std::string::npos : 0u)
+                << said;
+            if (ended) {
+                EXPECT_EQ(said, "");
+            }
+        }
+    }
+}
