@@ -360,6 +360,17 @@ bool VQmtReaderMotionBase::Read(VQmtDocument* document, VQmtStreamOptions* strea
         count = 0;
     const VTime start = VMotionOptions::GetTime(*options, "START");
     const VTime period = options->GetFramePeriod();
+    // The options' rate spaces the keys: one that no take runs at (a
+    // caller's 0, or a period below VTime's shortest frame) keys nothing.
+    const double periodSeconds = period.GetSecondDouble();
+    if (!(periodSeconds > 0.0) || !VTime::IsFrameRate(1.0 / periodSeconds)) {
+        mError.SetLastError(
+            eStreamOptionsNotSet,
+            ("The motion cannot be read: " +
+             VMotionOptions::NotAFrameRate(VMotionOptions::GetDouble(*options, "FRAME RATE"), "FRAME RATE") + ".")
+                .c_str());
+        return false;
+    }
     const double startSeconds = start.GetSecondDouble();
     const double spanSeconds = period.GetSecondDouble() * (count > 0 ? count - 1 : 0);
     if (!(std::fabs(startSeconds) < kMotionMaxSeconds) || !(spanSeconds >= 0.0 && spanSeconds < kMotionMaxSeconds))

@@ -597,6 +597,27 @@ TEST_F(MarkerFormatsTest, FrameCountAndStartFromTheOptions)
     EXPECT_EQ(3, ReferenceNode()->GetChild(0)->LclTranslation.GetVFCurve("X", "walk")->KeyGetCount());
 }
 
+// A rate of the options that no take runs at keys nothing: the read is
+// refused with the rate, and the scene is left as it was.
+TEST_F(MarkerFormatsTest, AnOptionRateNoTakeRunsAtIsRefused)
+{
+    for (double rate : {-5.0, 2.0e6}) {
+        SCOPED_TRACE(rate);
+        static double sRate = 0.0;
+        sRate = rate;
+        if (readScene != nullptr)
+            readScene->Destroy();
+        readScene = nullptr;
+        VQmtReaderMotionAnalysisTrc reader(*manager);
+        EXPECT_FALSE(ReadFile(reader, Put("walk.trc", kSmallTrc), [](VQmtStreamOptions& options) {
+            dynamic_cast<VQmtStreamOptionsMotionReader&>(options).SetTimeMode(VTime::eModeDefault, sRate);
+        }));
+        EXPECT_EQ("The motion cannot be read: " + VMotionOptions::NotAFrameRate(rate, "FRAME RATE") + ".",
+                  std::string(reader.GetLastErrorString()));
+        EXPECT_EQ(0, readScene->GetRootNode()->GetChildCount());
+    }
+}
+
 } // namespace
 
 namespace {
