@@ -2,11 +2,18 @@
 // the example scene, imported into the host (or built there), exported with
 // each QMT writer and imported again into a new scene, twice over, so that
 // what an import stores on the host's nodes comes back from the host's own
-// files; and a file that the library writes without the geometry of a skin
-// imports, the skin left out with a warning naming it.
+// files; a file of an earlier host that holds the type id as a user
+// property imports too; and a file that the library writes without the
+// geometry of a skin imports, the skin left out with a warning naming it.
 
 #include "../interop/PeerPrograms.h"
+#include "ConvertedScene.h"
 #include "RoadPrograms.h"
+#include "object/properties/VQmtPropertyFlags.h"
+#include "scene/attributes/VQmtSkeleton.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtExporter.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +123,53 @@ TEST_F(HostReimportRoads, ASkinWhoseGeometryIsNotInTheFileIsLeftOutWithAWarning)
                   c.warnings)
             << out;
     }
+}
+
+// A file that an earlier host wrote holds the type id of its joints as a
+// user property of the type id's short name: the import stores the id in
+// that attribute, and the host's next file holds it no more.
+TEST_F(HostReimportRoads, ATypeIdHeldAsAUserPropertyImportsAndIsWrittenNoMore)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    VQmtScene* scene = VQmtScene::Create(manager, "");
+    VQmtNode* parent = scene->GetRootNode();
+    for (const char* name : {"hips", "knee"}) {
+        VQmtNode* joint = VQmtNode::Create(scene, name);
+        VQmtSkeleton* skeleton = VQmtSkeleton::Create(scene, "");
+        skeleton->SetSkeletonType(parent == scene->GetRootNode() ? VQmtSkeleton::eRoot : VQmtSkeleton::eLimbNode);
+        joint->SetNodeAttribute(skeleton);
+        parent->AddChild(joint);
+        VQmtProperty id = VQmtProperty::Create(joint, "qmtID", DTInteger, "qmtID", true);
+        const int value = parent == scene->GetRootNode() ? 2 : 5;
+        id.Set(&value, eQmtInteger);
+        id.ModifyFlag(QmtPropertyFlags::eUser, true);
+        parent = joint;
+    }
+    const std::string old = folder + "/old.qmt";
+    VQmtExporter* exporter = VQmtExporter::Create(manager, "");
+    exporter->Initialize(old.c_str());
+    exporter->SetFileFormat(manager->GetIOPluginRegistry()->GetNativeWriterFormat());
+    ASSERT_TRUE(exporter->Export(scene, nullptr)) << exporter->GetLastErrorString();
+    exporter->Destroy();
+    scene->Destroy();
+
+    int status = 0;
+    const std::string out =
+        Host("-c 'QMTImport -f \"old.qmt\"' -c 'print(\"id \" + getAttr(\"knee.qmtID\") + \"\\n\")' -c "
+             "'QMTExport -f \"new.qmt\"'",
+             status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+    EXPECT_NE(out.find("id 5\n"), std::string::npos) << out;
+    VQmtScene* written = ReadScene(*manager, folder + "/new.qmt");
+    ASSERT_NE(written, nullptr);
+    for (const char* name : {"hips", "knee"}) {
+        VQmtNode* joint = written->FindNodeByName(VString(name));
+        ASSERT_NE(joint, nullptr) << name;
+        EXPECT_FALSE(joint->FindProperty("qmtID").IsValid()) << name;
+        EXPECT_FALSE(joint->FindProperty("tavimorTypeID").IsValid()) << name;
+    }
+    written->Destroy();
 }
 
 } // namespace hostreimportroads
