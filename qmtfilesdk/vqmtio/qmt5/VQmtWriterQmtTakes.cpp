@@ -12,6 +12,7 @@
 #include "scene/graph/VQmtGlobalCameraSettings.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/attributes/VQmtCameraSwitcher.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
@@ -205,19 +206,18 @@ bool VQmtWriterQmt::WriteAnimation(VQmtScene& scene)
     return true;
 }
 
-bool VQmtWriterQmt::WriteAnimation(VQmtNode& node, const char* takeName)
+bool VQmtWriterQmt::WriteAnimation(VQmtNode& root, const char* takeName)
 {
-    if (mExporter != nullptr)
-        mExporter->ProgressUpdate(nullptr, nullptr, nullptr,
-                                  static_cast<float>(mModelTotal > 0 ? mModelCount * 100.0 / mModelTotal : 0));
-    ++mModelCount;
-    for (int i = 0; i < node.GetChildCount(); ++i) {
-        VQmtNode* child = node.GetChild(i);
-        if (child == nullptr)
-            continue;
-        WriteTakeNode(*child, takeName, "Model", false);
-        WriteAnimation(*child, takeName);
-    }
+    // Every node below the root, parents first, on a walk that keeps its
+    // path on the heap: a hierarchy may be as deep as its file.
+    VQmtNodeWalk::PreOrder(&root, [this, &root, takeName](VQmtNode* node) {
+        if (node != &root)
+            WriteTakeNode(*node, takeName, "Model", false);
+        if (mExporter != nullptr)
+            mExporter->ProgressUpdate(nullptr, nullptr, nullptr,
+                                      static_cast<float>(mModelTotal > 0 ? mModelCount * 100.0 / mModelTotal : 0));
+        ++mModelCount;
+    });
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "scene/graph/VQmtGlobalCameraSettings.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/graph/VQmtTakeNodeContainer.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
@@ -64,13 +65,14 @@ void TakesWriterWidenWithTake(VQmtObject* object, const char* take, VTime& start
         stop = last;
 }
 
-// The node, its attribute and every descendant, in the take.
-void TakesWriterWidenWithHierarchy(VQmtNode* node, const char* take, VTime& start, VTime& stop)
+// The node, its attribute and every descendant, in the take (a walk that
+// keeps its path on the heap: a hierarchy may be as deep as its file).
+void TakesWriterWidenWithHierarchy(VQmtNode* root, const char* take, VTime& start, VTime& stop)
 {
-    TakesWriterWidenWithTake(node, take, start, stop);
-    TakesWriterWidenWithTake(node->GetNodeAttribute(), take, start, stop);
-    for (int count = node->GetChildCount(false), i = 0; i < count; ++i)
-        TakesWriterWidenWithHierarchy(node->GetChild(i), take, start, stop);
+    VQmtNodeWalk::PreOrder(root, [take, &start, &stop](VQmtNode* node) {
+        TakesWriterWidenWithTake(node, take, start, stop);
+        TakesWriterWidenWithTake(node->GetNodeAttribute(), take, start, stop);
+    });
 }
 
 // A span not set: [0, 0] that no file gave (a one-frame take at time 0

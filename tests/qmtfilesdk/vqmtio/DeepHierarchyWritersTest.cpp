@@ -9,6 +9,7 @@
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
+#include "object/VQmtTakeInfo.h"
 #include "vqmtio/VQmtExporter.h"
 #include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtIOSettings.h"
@@ -68,6 +69,13 @@ protected:
             parent = node;
         }
         ASSERT_TRUE(parent->AddChild(quad));
+        // A take without a span: the version-6 writer finds its span from
+        // the keys of every node.
+        std::string take("Take 001");
+        ASSERT_TRUE(scene->CreateTake(&take[0]));
+        VQmtTakeInfo info;
+        info.mName = "Take 001";
+        ASSERT_TRUE(scene->SetTakeInfo(info));
     }
     void TearDown() override
     {
@@ -117,6 +125,7 @@ TEST_F(DeepHierarchyWriters, EveryWriterWritesSixteenThousandLevelsOnASmallStack
         {"Collada DAE (*.dae)", "deep.dae", "n15999"},
         {"Orvel OBJ (*.obj)", "deep.obj", "quad"},
         {"Meshwright 3DS (*.3ds)", "deep.3ds", "quad"},
+        {"Draftel DXF (*.dxf)", "deep.dxf", "quad"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);

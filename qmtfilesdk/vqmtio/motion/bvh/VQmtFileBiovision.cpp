@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
+#include <string>
 #include <sys/stat.h>
 
 #include "animation/fcurve/VFCurve.h"
@@ -139,7 +140,8 @@ bool VQmtFileBiovision::ReadBody(VBVHJoint* joint)
     for (const VBVHJoint* up = joint->mParent; up != nullptr; up = up->mParent)
         ++depth;
     if (depth > kMaxDepth)
-        return Fail("joints nested too deep");
+        return Fail(("joints nested more than " + std::to_string(kMaxDepth) +
+                     " levels deep, more than this reader nests").c_str());
     if (!NextLine() || Handle(mJoint) != 0)
         return Fail("\"{\" expected");
     if (!NextLine() || !ReadOffset(joint))

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <strings.h>
 #include <sys/stat.h>
+#include <vector>
 
 #include "animation/fcurve/VFCurve.h"
 #include "base/files/VConfigFile.h"
@@ -559,23 +560,22 @@ bool VQmtFileMotionAnalysisHtr::LinkSegments()
         return Fail("No root segment");
     // Every segment must reach the root: parents that name each other in a
     // ring would link nodes into a cycle. The depth of each segment is
-    // counted once.
+    // counted once; a path longer than the segments there are goes round a
+    // ring. A chain may be as deep as the segments the file holds: nothing
+    // that reads or places them recurses a level a segment.
     std::vector<int> depth(mSegments.size(), -1);
     for (size_t i = 0; i < mSegments.size(); ++i) {
         std::vector<int> path;
         int at = static_cast<int>(i);
         while (at >= 0 && depth[static_cast<size_t>(at)] < 0) {
             path.push_back(at);
-            if (static_cast<int>(path.size()) > kMaxDepth)
-                return Fail("Segments nested too deep or in a ring");
+            if (path.size() > mSegments.size())
+                return Fail("Segments name each other as parents in a ring");
             at = mParents[static_cast<size_t>(at)];
         }
         int level = at >= 0 ? depth[static_cast<size_t>(at)] : -1;
-        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        for (auto it = path.rbegin(); it != path.rend(); ++it)
             depth[static_cast<size_t>(*it)] = ++level;
-            if (level > kMaxDepth)
-                return Fail("Segments nested too deep or in a ring");
-        }
     }
     return true;
 }
@@ -834,38 +834,53 @@ VQmtPose* VQmtFileMotionAnalysisHtr::RetrieveRestPose(VQmtScene& scene, const ch
     return nullptr;
 }
 
-bool VQmtFileMotionAnalysisHtr::MinimizeRotationOffset(VQmtNode* node, const VQmtXMatrix& oldParent,
+bool VQmtFileMotionAnalysisHtr::MinimizeRotationOffset(VQmtNode* root, const VQmtXMatrix& oldParent,
                                                        const VQmtXMatrix& newParent, int key)
 {
-    if (node == nullptr)
-        return false;
-    // End nodes keep the place the bone gave them.
-    if (node->GetChildCount() == 0)
-        return true;
-    VQmtHtrSegment* segment = GetSegmentByNode(node);
-    if (segment == nullptr)
-        return false;
-    double values[6];
-    for (int i = 0; i < 6; ++i) {
-        VFCurve* curve = segment->mCurves[i];
-        if (curve == nullptr || key < 0 || key >= curve->KeyGetCount())
+    // The nodes still to place, each with its parent's global transform
+    // before the pass and after it, held on the heap: a chain may be as deep
+    // as its file.
+    struct Pending
+    {
+        VQmtNode* mNode;
+        VQmtXMatrix mOldParent;
+        VQmtXMatrix mNewParent;
+    };
+    std::vector<Pending> pending;
+    pending.push_back({root, oldParent, newParent});
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        VQmtNode* node = next.mNode;
+        if (node == nullptr)
             return false;
-        values[i] = curve->KeyGetValue(key);
-    }
-    const VQmtXMatrix local(VQmtVector4(values[0], values[1], values[2], 1.0),
-                            VQmtVector4(values[3], values[4], values[5], 0.0), VQmtVector4(1.0, 1.0, 1.0, 1.0));
-    // The node's global transform before the pass, then its local transform
-    // under the new parent.
-    const VQmtXMatrix global = oldParent * local;
-    const VQmtXMatrix moved = newParent.Inverse() * global;
-    const VQmtVector4 t = moved.GetT();
-    const VQmtVector4 r = moved.GetR();
-    const double rewritten[6] = {t[0], t[1], t[2], r[0], r[1], r[2]};
-    for (int i = 0; i < 6; ++i)
-        segment->mCurves[i]->KeySetValue(key, static_cast<float>(rewritten[i]));
-    for (int i = 0; i < node->GetChildCount(); ++i) {
-        if (!MinimizeRotationOffset(node->GetChild(i), global, global, key))
+        // End nodes keep the place the bone gave them.
+        if (node->GetChildCount() == 0)
+            continue;
+        VQmtHtrSegment* segment = GetSegmentByNode(node);
+        if (segment == nullptr)
             return false;
+        double values[6];
+        for (int i = 0; i < 6; ++i) {
+            VFCurve* curve = segment->mCurves[i];
+            if (curve == nullptr || key < 0 || key >= curve->KeyGetCount())
+                return false;
+            values[i] = curve->KeyGetValue(key);
+        }
+        const VQmtXMatrix local(VQmtVector4(values[0], values[1], values[2], 1.0),
+                                VQmtVector4(values[3], values[4], values[5], 0.0), VQmtVector4(1.0, 1.0, 1.0, 1.0));
+        // The node's global transform before the pass, then its local
+        // transform under the new parent.
+        const VQmtXMatrix global = next.mOldParent * local;
+        const VQmtXMatrix moved = next.mNewParent.Inverse() * global;
+        const VQmtVector4 t = moved.GetT();
+        const VQmtVector4 r = moved.GetR();
+        const double rewritten[6] = {t[0], t[1], t[2], r[0], r[1], r[2]};
+        for (int i = 0; i < 6; ++i)
+            segment->mCurves[i]->KeySetValue(key, static_cast<float>(rewritten[i]));
+        // The children from the last, so that the first is placed first.
+        for (int i = node->GetChildCount() - 1; i >= 0; --i)
+            pending.push_back({node->GetChild(i), global, global});
     }
     return true;
 }

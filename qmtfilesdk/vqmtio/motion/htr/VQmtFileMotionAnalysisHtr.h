@@ -27,8 +27,7 @@ class VQmtStreamOptionsMotionReader;
 // Reading parses the whole file, frames included, into segments before a
 // node is made, so a read that fails leaves the scene as it was; a failed
 // read names its reason and line in GetReadError. Every count of the file
-// is bounded: by kMaxSegments, by the nesting depth kMaxDepth, and by what
-// the file's size can hold. Writing offers the print operations the HTR
+// is bounded: by kMaxSegments and by what the file's size can hold. Writing offers the print operations the HTR
 // writer calls; the file is put in place only by a successful Close.
 //
 // Lengths in the scene are centimetres, angles degrees; the file's lengths
@@ -38,8 +37,6 @@ class VQmtFileMotionAnalysisHtr : public VTextFile
 public:
     // More segments than any skeleton has; a file naming more fails.
     static const int kMaxSegments = 10000;
-    // Segments nested deeper fail the read: scene code recurses per level.
-    static const int kMaxDepth = 1000;
     // Bytes a frame line takes at least: eight numbers with separators.
     static const long long kMinFrameLineBytes = 16;
 
@@ -138,7 +135,7 @@ private:
     bool ReadBasePosition();
     VQmtHtrSegment* ReadSegmentName();
     bool ReadFrame(VQmtHtrSegment* segment, int key);
-    // Parent indices, one root, every segment reaching it within kMaxDepth.
+    // Parent indices, one root, every segment reaching it.
     bool LinkSegments();
     void SetLimitsEnd(VQmtHtrSegment* segment, VQmtNode* end);
     // Reports each message through Error and keeps the first as the reason.

@@ -757,6 +757,27 @@ TEST_F(BiovisionWriter, LeafJointsStayJointsAndEndSitesStayPut)
     first->Destroy();
 }
 
+// A chain deeper than the reader nests is refused with the bound it passed.
+TEST_F(Biovision, AChainDeeperThanTheReaderNestsIsRefusedNamingTheBound)
+{
+    const int depth = 1002;
+    std::string text = "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n"
+                       "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n";
+    for (int i = 1; i < depth; ++i)
+        text += "JOINT j" + std::to_string(i) + "\n{\nOFFSET 0 1 0\nCHANNELS 3 Zrotation Xrotation Yrotation\n";
+    text += "End Site\n{\nOFFSET 0 1 0\n}\n";
+    for (int i = 0; i < depth; ++i)
+        text += "}\n";
+    text += "MOTION\nFrames: 1\nFrame Time: 0.0333333\n";
+    for (int i = 0; i < 6 + 3 * (depth - 1); ++i)
+        text += "0 ";
+    text += "\n";
+    std::string error;
+    EXPECT_FALSE(Read(Put("deeper.bvh", text), &error));
+    EXPECT_NE(error.find("joints nested more than 1000 levels deep, more than this reader nests"), std::string::npos)
+        << error;
+}
+
 // A chain deeper than the indent bound is written with its indent held at
 // the bound: the file stays valid and its size grows with the joints alone.
 TEST_F(BiovisionWriter, DeepChainsAreIndentedNoFurtherThanTheBound)

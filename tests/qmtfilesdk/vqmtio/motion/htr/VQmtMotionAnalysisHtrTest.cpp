@@ -323,7 +323,7 @@ TEST_F(Htr, BrokenAndHostileFilesFailWithTheirReasonAndMakeNoNode)
         {"nanBase", replaced("Spine\t0\t100\t0\t0\t0\t90\t200", "Spine\tnan\t100\t0\t0\t0\t90\t200"), "out of range"},
         {"twoRoots", replaced("Spine\tHips", "Spine\tGLOBAL"), "More than one root segment"},
         {"ring", replaced("Hips\tGLOBAL\nSpine\tHips", "Hips\tSpine\nSpine\tHips"), "No root segment"},
-        {"selfParent", replaced("Spine\tHips", "Spine\tSpine"), "nested too deep or in a ring"},
+        {"selfParent", replaced("Spine\tHips", "Spine\tSpine"), "parents in a ring"},
         // Sections are matched by name: a second segment of a name has none.
         {"duplicateNames", everywhere("Spine", "Hips"), "Frame section given twice"},
         {"endNameTaken", kEndNameTaken, "Duplicate names found in endNameTaken.htr:\n    Spine_End"},
@@ -834,4 +834,28 @@ TEST_F(Htr, ChainsOfSixteenThousandJointsAreWrittenOnASmallStack)
     EXPECT_NE(written.find("JOINT " + deepest + "\n"), std::string::npos);
     // The indent is bounded: the hierarchy grows with the joints alone.
     EXPECT_LT(written.size(), size_t(depth) * 1000);
+}
+
+// A chain as deep as the file may hold reads back on a small stack, with the
+// rotation offset pass too, which places each segment under its parent.
+TEST_F(Htr, AChainAsDeepAsTheFileHoldsIsReadOnASmallStackWithTheOffsetPass)
+{
+    const int depth = 9000;
+    JointChain(*scene, depth);
+    ASSERT_TRUE(Write(Path("deep.htr"), 2, 30.0));
+    const std::string deepest = "j" + std::to_string(depth - 1);
+    for (bool pass : {false, true}) {
+        SCOPED_TRACE(pass ? "with the pass" : "without the pass");
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "back");
+        bool read = false;
+        std::string error;
+        OnSmallStack(256 * 1024, [&] {
+            read = Read(Path("deep.htr"), &error, [pass](VQmtStreamOptions&, VQmtFileMotionAnalysisHtr& file) {
+                file.SetMinimizeRotationOffset(pass);
+            });
+        });
+        ASSERT_TRUE(read) << error;
+        EXPECT_NE(scene->GetRootNode()->FindChild(deepest.c_str(), true), nullptr);
+    }
 }
