@@ -36,21 +36,34 @@ void VColladaKeyRate::Add(const std::vector<double>& times, double step)
         if (std::isfinite(seconds))
             mTimes.push_back(Time{seconds, tolerance});
     }
+    // The channels of a document mostly share their times: the list is
+    // kept to its distinct times once it doubled, so that it stays near
+    // their count whatever the number of channels.
+    if (mTimes.size() > 2 * mDistinct + 1024)
+        Compact();
+}
+
+void VColladaKeyRate::Compact()
+{
+    std::sort(mTimes.begin(), mTimes.end(), [](const Time& a, const Time& b) { return a.mSeconds < b.mSeconds; });
+    // One entry a time: the finest precision that wrote it.
+    size_t kept = 0;
+    for (size_t i = 0; i < mTimes.size(); ++i) {
+        if (kept > 0 && mTimes[i].mSeconds - mTimes[kept - 1].mSeconds <= kSameTime)
+            mTimes[kept - 1].mTolerance = std::min(mTimes[kept - 1].mTolerance, mTimes[i].mTolerance);
+        else
+            mTimes[kept++] = mTimes[i];
+    }
+    mTimes.resize(kept);
+    mDistinct = kept;
 }
 
 VColladaKeyRate::EResult VColladaKeyRate::Find()
 {
     if (mTimes.empty())
         return eNoKeys;
-    std::sort(mTimes.begin(), mTimes.end(), [](const Time& a, const Time& b) { return a.mSeconds < b.mSeconds; });
-    // One entry a time: the finest precision that wrote it.
-    std::vector<Time> distinct;
-    for (const Time& time : mTimes) {
-        if (!distinct.empty() && time.mSeconds - distinct.back().mSeconds <= kSameTime)
-            distinct.back().mTolerance = std::min(distinct.back().mTolerance, time.mTolerance);
-        else
-            distinct.push_back(time);
-    }
+    Compact();
+    std::vector<Time>& distinct = mTimes;
     if (distinct.size() < 2)
         return eOneTime;
     double closest = distinct[1].mSeconds - distinct[0].mSeconds;
@@ -58,7 +71,6 @@ VColladaKeyRate::EResult VColladaKeyRate::Find()
         closest = std::min(closest, distinct[i].mSeconds - distinct[i - 1].mSeconds);
     for (Time& time : distinct)
         time.mTolerance = std::max(std::min(time.mTolerance, kFrameShare * closest), kSameTime);
-    mTimes = distinct;
     // The spacing over the whole span is known better than any one gap.
     const double span = distinct.back().mSeconds - distinct.front().mSeconds;
     const double frames = std::nearbyint(span / closest);

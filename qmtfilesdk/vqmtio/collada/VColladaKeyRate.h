@@ -56,8 +56,12 @@ private:
     // Whether every time lies within its tolerance of a frame at the rate,
     // counted from the earliest time.
     bool Fits(const std::vector<Time>& times, double rate) const;
+    // Sorts the times and keeps each once.
+    void Compact();
 
-    // The times added with the unit of their last digit.
+    // The times added, each with how far off its frame it may lie; sorted
+    // and each once after Compact().
     std::vector<Time> mTimes;
+    size_t mDistinct = 0; // the count of mTimes when last compacted
     double mRate = 0.0;
 };

@@ -384,12 +384,17 @@ void VQmtReaderQmt::RemoveDuplicateTextures(VQmtScene& scene)
 
 void VQmtReaderQmt::RemoveDuplicateMaterials(VQmtScene& scene)
 {
+    // The copies of one material that the models each carry share its name:
+    // materials alike under other names are the scene's own, and stay.
+    auto sameName = [](const VQmtSurfaceMaterial& a, const VQmtSurfaceMaterial& b) {
+        return std::strcmp(a.GetName() != nullptr ? a.GetName() : "", b.GetName() != nullptr ? b.GetName() : "") == 0;
+    };
     std::map<VQmtSurfaceMaterial*, VQmtSurfaceMaterial*> keptFor;
     for (int i = 0; i < scene.GetMaterialCount(); ++i) {
         VQmtSurfaceMaterial* kept = scene.GetMaterial(i);
         for (int j = scene.GetMaterialCount() - 1; kept != nullptr && j > i; --j) {
             VQmtSurfaceMaterial* other = scene.GetMaterial(j);
-            if (other == nullptr || !(*other == *kept))
+            if (other == nullptr || !sameName(*other, *kept) || !(*other == *kept))
                 continue;
             scene.RemoveMaterial(other);
             keptFor[other] = kept;

@@ -162,7 +162,8 @@ protected:
         for (const char* name : {"own_materials/red.obj", "own_materials/red.mtl", "own_materials/blinn.dae",
                                  "own_materials/pair.obj", "own_materials/pair.dae", "own_materials/uv.obj",
                                  "own_materials/uv.dae", "own_materials/shared.3ds", "own_materials/mixed.obj",
-                                 "own_materials/mixed.mtl", "own_materials/mixed.dae", "3ds/seeds/box.3ds"}) {
+                                 "own_materials/mixed.mtl", "own_materials/mixed.dae", "own_materials/alike.obj",
+                                 "own_materials/alike.mtl", "3ds/seeds/box.3ds"}) {
             const std::string path = name;
             WriteAll(folder.File(path.substr(path.rfind('/') + 1)), qmttest::ReadAll(kFixtures + path));
         }
@@ -321,6 +322,8 @@ TEST_F(OwnMaterialsRoundTrip, EveryQmtFormKeepsTheMaterialsByCountAndBinding)
     };
     const Input inputs[] = {
         {"pair.obj", 1}, {"pair.dae", 1}, {"shared.3ds", 1}, {"uv.obj", 0}, {"uv.dae", 0}, {"uv.3ds", 0},
+        // Two materials alike but for their names stay two.
+        {"alike.obj", 2},
     };
     for (const Input& input : inputs)
         ExpectEveryFormKeeps(input.file, input.materials, Bindings);

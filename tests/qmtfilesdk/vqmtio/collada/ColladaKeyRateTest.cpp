@@ -58,6 +58,9 @@ TEST(ColladaKeyRate, TimesGiveTheRateTheyAreSpacedAt)
         {"starting at 2 s", {Frames(60, 10, 6, 2.0)}, 1e-6, VColladaKeyRate::eEven, 60.0},
         // One channel every frame, another every second frame: the finer.
         {"two samplers", {Frames(30, 10, 6), Frames(60, 20, 6)}, 1e-6, VColladaKeyRate::eEven, 60.0},
+        // The channels of a rig share their times, kept once each.
+        {"a thousand channels", std::vector<std::vector<double>>(1000, Frames(120, 240, 6)), 1e-6,
+         VColladaKeyRate::eEven, 120.0},
         // Keys at every tenth frame of 30 fps lie evenly at 3 a second.
         {"sparse keys", {{0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0}}, 0.0, VColladaKeyRate::eEven, 3.0},
         {"whole seconds", {{0, 1, 2, 3}}, 1.0, VColladaKeyRate::eEven, 1.0},
