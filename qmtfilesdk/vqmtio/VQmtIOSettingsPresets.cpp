@@ -6,6 +6,7 @@
 
 #include "base/files/FileSystem.h"
 #include "base/files/VRegistry.h"
+#include "base/files/VXmlParseMessages.h"
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "base/core/VQmtBase64Decoder.h"
@@ -191,11 +192,13 @@ xmlDoc* WithoutDocumentType(xmlDoc* document)
 
 xmlDoc* ParsePresetFile(const char* file)
 {
+    const VXmlParseMessages messages;
     return WithoutDocumentType(xmlReadFile(file, nullptr, kPresetParseOptions));
 }
 
 xmlDoc* ParsePresetText(const char* text, int length)
 {
+    const VXmlParseMessages messages;
     return WithoutDocumentType(xmlReadMemory(text, length, nullptr, nullptr, kPresetParseOptions));
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/files/FileSystem.h"
 #include "base/files/EasyXmlWriter.h"
+#include "base/files/VXmlParseMessages.h"
 #include "base/files/XmlHelper.h"
 
 #include <libxml/parser.h>
@@ -125,6 +126,7 @@ bool LoadXLIFF(VQmtLocalization* table, const char* path)
     if (table == nullptr || !FileExist(path)) {
         return false;
     }
+    const VXmlParseMessages messages;
     return ReadDocument(table, xmlReadFile(path, nullptr, kXLIFFParseOptions));
 }
 
@@ -133,6 +135,7 @@ bool LoadXLIFFText(VQmtLocalization* table, const char* text, size_t size)
     if (table == nullptr || text == nullptr || size > static_cast<size_t>(INT_MAX)) {
         return false;
     }
+    const VXmlParseMessages messages;
     return ReadDocument(table, xmlReadMemory(text, static_cast<int>(size), nullptr, nullptr, kXLIFFParseOptions));
 }
 

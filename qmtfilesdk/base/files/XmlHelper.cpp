@@ -1,5 +1,7 @@
 #include "base/files/XmlHelper.h"
 
+#include "base/files/VXmlParseMessages.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -40,6 +42,7 @@ xmlChar* ReadProp(xmlNode* node, const char* name)
 xmlNode* XmlHelper::getFileRootNode(const char* path, int options, xmlParserCtxt* context)
 {
     xmlDoc* document = nullptr;
+    const VXmlParseMessages messages;
     if (path != nullptr) {
         options |= XML_PARSE_NONET;
         document =
@@ -47,7 +50,7 @@ xmlNode* XmlHelper::getFileRootNode(const char* path, int options, xmlParserCtxt
     }
     xmlNode* root = RootOrNull(document);
     if (root == nullptr) {
-        Error("Cannot read file %s", path != nullptr ? path : "", nullptr);
+        Error("Cannot read file %s%s", path != nullptr ? path : "", messages.Detail().c_str());
     }
     return root;
 }
@@ -66,6 +69,7 @@ xmlNode* XmlHelper::getBufferRootNode(const char* bytes, size_t length, int opti
         return nullptr;
     }
     options |= XML_PARSE_NONET;
+    const VXmlParseMessages messages;
     xmlDoc* document = context != nullptr
                            ? xmlCtxtReadMemory(context, bytes, static_cast<int>(length), nullptr, nullptr, options)
                            : xmlReadMemory(bytes, static_cast<int>(length), nullptr, nullptr, options);

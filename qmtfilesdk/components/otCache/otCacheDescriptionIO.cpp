@@ -1,6 +1,7 @@
 #include "components/otCache/otCacheDescriptionIO.h"
 
 #include "components/otCache/otCacheTempFile.h"
+#include "base/files/VXmlParseMessages.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -238,7 +239,11 @@ bool otCacheDescriptionIO::writeFile()
 bool otCacheDescriptionIO::readFile()
 {
     // No network, no entity expansion, no DTD loading: the file is outside input.
-    xmlDocPtr doc = xmlReadFile(fFileName.asUTF8(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlDocPtr doc = nullptr;
+    {
+        const VXmlParseMessages messages;
+        doc = xmlReadFile(fFileName.asUTF8(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    }
     if (doc == nullptr)
         return false;
     xmlNodePtr root = xmlDocGetRootElement(doc);

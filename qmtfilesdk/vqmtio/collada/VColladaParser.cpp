@@ -1,6 +1,7 @@
 #include "vqmtio/collada/VColladaParser.h"
 
 #include "base/files/VFileStamp.h"
+#include "base/files/VXmlParseMessages.h"
 #include "base/core/VWorkProgress.h"
 
 #include <libxml/parser.h>
@@ -249,29 +250,6 @@ int VColladaParser::ParseOptions(const char* data, size_t size, bool whole)
     return options;
 }
 
-namespace {
-// libxml2 reports some faults (bytes not valid in the declared encoding)
-// through its generic handler, which prints them on the standard error
-// whatever the parse options say. The reader names them in its own error
-// instead; while it parses, the generic handler drops them.
-void DropXmlMessage(void*, const char*, ...) {}
-
-class QuietXmlMessages
-{
-public:
-    QuietXmlMessages() : mHandler(xmlGenericError), mContext(xmlGenericErrorContext)
-    {
-        xmlSetGenericErrorFunc(nullptr, DropXmlMessage);
-    }
-    ~QuietXmlMessages() { xmlSetGenericErrorFunc(mContext, mHandler); }
-    QuietXmlMessages(const QuietXmlMessages&) = delete;
-    QuietXmlMessages& operator=(const QuietXmlMessages&) = delete;
-
-private:
-    xmlGenericErrorFunc mHandler;
-    void* mContext;
-};
-} // namespace
 
 xmlDoc* VColladaParser::ParseTree(const char* data, size_t size, std::string* cutShort)
 {
@@ -289,7 +267,9 @@ xmlDoc* VColladaParser::ParseTree(const char* data, size_t size, std::string* cu
 xmlDoc* VColladaParser::ParseBlocks(const char* first, size_t size, int options, const NextBlock& next,
                                     std::string* cutShort)
 {
-    const QuietXmlMessages quiet;
+    // Faults the parser reports beside its errors are named in the reader's
+    // own error instead of on the standard error.
+    const VXmlParseMessages quiet;
     const size_t head = size < 4 ? size : 4;
     // No file name: the parser would copy it into a path of its own, and
     // when that copy fails for want of memory it drops the context without

@@ -262,6 +262,9 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
             ok = false;
         }
     }
+    // A whole file goes on after its models with its takes and settings: a
+    // file whose models come last may be cut before them.
+    const bool endsAfterModels = ok && stream == nullptr && HoldsAnyOf({"Model"}) && !HoldsSectionsAfterModels();
 
     // The file is read into a scene of its own, which gives its content to
     // the caller's scene only when everything was read.
@@ -310,6 +313,10 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
         }
     }
 
+    if (ok && endsAfterModels)
+        VQmtReader::Warn("the file ends after its models, without the \"Takes\" section and the settings that follow them in a "
+             "whole file: the scene was read without animation and without the scene's settings (the file may be "
+             "cut short)");
     mStream = nullptr;
     mOptions = nullptr;
     progress->CloseSection();

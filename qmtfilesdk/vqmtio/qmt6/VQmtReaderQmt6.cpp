@@ -580,6 +580,34 @@ bool VQmtReaderQmt6::EndsBeforeAnnouncedSection()
         }
         return false;
     }
+    // The objects the definitions count are in the objects section: one
+    // that holds none of them was damaged or cut inside.
+    if (file->FieldReadBegin("Objects")) {
+        int held = 0;
+        if (file->FieldReadBlockBegin()) {
+            for (int i = 0; i < file->FieldGetCount(); ++i) {
+                const char* name = file->FieldGetName(i);
+                held += name != nullptr ? file->FieldGetInstanceCount(name) : 0;
+            }
+            file->FieldReadBlockEnd();
+        }
+        file->FieldReadEnd();
+        VQmtStatisticsQmt counts;
+        ObjectRecordFrame::ReadDefinitionCounts(file, counts);
+        file->FieldReadResetPosition();
+        long long objects = 0;
+        VString type;
+        for (int i = 0, count = 0; counts.GetItemPair(i, type, count); ++i)
+            objects += count > 0 ? count : 0;
+        if (held == 0 && objects > 0) {
+            const std::string text = "File is corrupted: its \"Objects\" section holds none of the " +
+                                     std::to_string(objects) +
+                                     " objects its \"Definitions\" section counts (the file is damaged or cut "
+                                     "short)";
+            mError.SetLastError(eFileCorrupted, text.c_str());
+            return true;
+        }
+    }
     // Every node is joined to the scene or to its parent by a connection.
     if (file->FieldGetInstanceCount("Connections") == 0 && file->FieldReadBegin("Objects")) {
         int models = 0;
@@ -601,6 +629,16 @@ bool VQmtReaderQmt6::EndsBeforeAnnouncedSection()
     return false;
 }
 
+const char* VQmtReaderQmt6::EndsBeforeTakes()
+{
+    VQmt* file = mFileInUse;
+    if (file->FieldGetInstanceCount("Takes") > 0 || file->FieldGetInstanceCount("Version5") > 0)
+        return nullptr;
+    if (file->FieldGetInstanceCount("Connections") > 0)
+        return "Connections";
+    return file->FieldGetInstanceCount("Objects") > 0 ? "Objects" : nullptr;
+}
+
 bool VQmtReaderQmt6::RanShort(unsigned long failuresAtStart)
 {
     if (QmtSdkAllocationFailures() == failuresAtStart)
@@ -620,6 +658,7 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
     mManager.EmitPluginsEvent(before);
 
     bool ok = true;
+    const char* endsBeforeTakes = nullptr;
     // A read during which an allocation failed may lack what could not be
     // held (a name, a connection): it fails, before anything moves into the
     // target when the failure came before the move.
@@ -676,6 +715,7 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
         }
         if (ok && stream == nullptr)
             ok = !EndsBeforeAnnouncedSection();
+        endsBeforeTakes = ok && stream == nullptr ? EndsBeforeTakes() : nullptr;
     }
 
     // A target that is as a scene just made (the common case: importers
@@ -712,6 +752,10 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
         FixDocumentNames(document);
     if (ok && RanShort(failuresAtStart))
         ok = false;
+    if (ok && endsBeforeTakes != nullptr)
+        Warn(std::string("the file ends after its \"") + endsBeforeTakes +
+             "\" section, without the \"Takes\" and \"Version5\" sections that follow it in a whole file: the "
+             "scene was read without animation and without the scene's settings (the file may be cut short)");
 
     mFile = ownFile;
     mOptions = nullptr;

@@ -407,6 +407,10 @@ private:
     // sections before tell must follow (the objects its definitions count,
     // the connections its models need): the error then says which.
     bool EndsBeforeAnnouncedSection();
+    // The file's last section when it is "Connections" or "Objects", else
+    // null: a whole file goes on with its "Takes" or "Version5" section, so
+    // a read of it warns that its animation and settings may be cut away.
+    const char* EndsBeforeTakes();
     // Gives the target the content and settings of a scene read into a
     // fresh one; the fresh scene keeps only its root node.
     void MoveSceneContent(VQmtScene& from, VQmtScene& to);

@@ -160,7 +160,8 @@ TEST(QmtCutFile, ACutAnywhereInTheHeadOrFirstRecordIsRefusedAsCutShort)
 // connections its models need, the models its models name as children, or
 // anything at all after the head. The sections that nothing before them
 // announces (the takes, the settings after them) cannot be told from a
-// file that has none: such a cut reads.
+// file that has none: a file that ends before all of them reads with a
+// warning that names what may be missing, one that holds the first reads.
 TEST(QmtCutFile, AnAsciiFileCutAtTheEndOfASectionIsRefusedWhereTheFileTellsWhatFollows)
 {
     setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
@@ -177,7 +178,8 @@ TEST(QmtCutFile, AnAsciiFileCutAtTheEndOfASectionIsRefusedWhereTheFileTellsWhatF
     {
         const char* mForm;
         // The record a cut file ends before, and the words of its refusal
-        // ("" where it reads).
+        // ("" where it reads, "Warning: " and its words where it reads with
+        // a warning).
         std::vector<std::pair<std::string, std::string>> mExpected;
     } forms[] = {
         {"QMT ascii (*.qmt)",
@@ -190,7 +192,9 @@ TEST(QmtCutFile, AnAsciiFileCutAtTheEndOfASectionIsRefusedWhereTheFileTellsWhatF
                       "objects for (the file is cut short)"},
           {"Connections", "the file ends before its \"Connections\" section, which must join the 3 models of its "
                           "\"Objects\" section to the scene (the file is cut short)"},
-          {"Takes", ""},
+          {"Takes", "Warning: the file ends after its \"Connections\" section, without the \"Takes\" and "
+                    "\"Version5\" sections that follow it in a whole file: the scene was read without animation and "
+                    "without the scene's settings (the file may be cut short)"},
           {"Version5", ""}}},
         {"QMT 5.0 ascii (*.qmt)",
          {{"CreationTime", "the file ends before its models and the sections after them"},
@@ -201,7 +205,9 @@ TEST(QmtCutFile, AnAsciiFileCutAtTheEndOfASectionIsRefusedWhereTheFileTellsWhatF
                     "(the file is cut short)"},
           {"Model", "the file ends before the model \"Still\", which the model \"Hips\" names among its children "
                     "(the file is cut short)"},
-          {"Takes", ""},
+          {"Takes", "Warning: the file ends after its models, without the \"Takes\" section and the settings that "
+                    "follow them in a whole file: the scene was read without animation and without the scene's "
+                    "settings (the file may be cut short)"},
           {"GoboManager", ""},
           {"SceneGenericPersistence", ""},
           {"AmbientRenderSettings", ""},
@@ -225,8 +231,15 @@ TEST(QmtCutFile, AnAsciiFileCutAtTheEndOfASectionIsRefusedWhereTheFileTellsWhatF
             VQmtScene* read = VQmtScene::Create(manager, "Read");
             const bool imported = importer->Initialize(cutPath.c_str()) && importer->Import(read, nullptr);
             const std::string& words = form.mExpected[i].second;
+            VString message;
+            importer->GetMessage(message);
+            const std::string said = static_cast<const char*>(message);
             if (words.empty()) {
                 EXPECT_TRUE(imported) << importer->GetLastErrorString();
+                EXPECT_EQ(said.find("cut short"), std::string::npos) << said;
+            } else if (words.compare(0, 9, "Warning: ") == 0) {
+                EXPECT_TRUE(imported) << importer->GetLastErrorString();
+                EXPECT_NE(said.find(words), std::string::npos) << said;
             } else {
                 EXPECT_FALSE(imported) << "read as a scene of " << read->GetRootNode()->GetChildCount() << " nodes";
                 EXPECT_NE(std::string(importer->GetLastErrorString()).find(words), std::string::npos)

@@ -278,3 +278,38 @@ TEST_F(ObjCrashTest, TextureCopyKeepsTheSourcesPermissions)
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_EQ(Get(Path("out/wood.png")), Get(Path("src/wood.png")));
 }
+
+namespace {
+std::string gLibraryInTheWay;
+
+// Once the new OBJ file is in place, a folder takes the library's name,
+// so that the library cannot be put in place.
+void BlockTheLibrary(VObjOutputFile::CommitPoint point)
+{
+    if (point != VObjOutputFile::eObjInPlace)
+        return;
+    std::remove(gLibraryInTheWay.c_str());
+    mkdir(gLibraryInTheWay.c_str(), 0700);
+    std::ofstream(gLibraryInTheWay + "/keep", std::ios::binary) << "x";
+}
+} // namespace
+
+// A library that cannot be put in place after the new OBJ file was fails
+// the write, which puts the former OBJ file back: the OBJ file in place is
+// never one whose library is not.
+TEST_F(ObjCrashTest, ALibraryThatCannotBePutInPlaceGivesTheFormerObjFileBack)
+{
+    ASSERT_TRUE(WriteGeneration(1)) << error;
+    const std::string former = Get(Path("out/scene.obj"));
+    gLibraryInTheWay = Path("out/scene.mtl");
+    VObjOutputFile::SetCommitHook(BlockTheLibrary);
+    const bool written = WriteGeneration(2);
+    VObjOutputFile::SetCommitHook(nullptr);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Get(Path("out/scene.obj")), former);
+    for (const std::string& entry : FolderEntries(Path("out")))
+        EXPECT_TRUE(entry == "scene.obj" || entry == "scene.mtl" || entry == "wood.png") << entry;
+    std::remove((gLibraryInTheWay + "/keep").c_str());
+    rmdir(gLibraryInTheWay.c_str());
+}
