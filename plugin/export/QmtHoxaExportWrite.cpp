@@ -171,7 +171,9 @@ HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
         const VString version = OptionEnumText("Export|AdvOptGrp|Qmt|kExportFileVersion");
         const bool version5 = version == kVersion5;
         const char* writer = nullptr;
-        const bool asciiFile = !encrypted && OptionEnumIndex("Export|AdvOptGrp|Qmt|AsciiQmt", 0) != 0;
+        // The ASCII writer named is the ASCII form, whatever the option
+        // that turns the binary one into it says.
+        const bool asciiFile = !encrypted && (ascii || OptionEnumIndex("Export|AdvOptGrp|Qmt|AsciiQmt", 0) != 0);
         if (encrypted || asciiFile) {
             // The encrypted writer keeps the file's content unreadable
             // without the password that the export options give, if any.

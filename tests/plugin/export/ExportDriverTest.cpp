@@ -166,6 +166,29 @@ TEST_F(ExportTest, FilesAreStampedWithTheSourceDateEpochOrTheCurrentTime)
         unsetenv(kVariable);
 }
 
+// The ASCII writer named writes text whatever the option that turns the
+// binary writer into the ASCII form says.
+TEST_F(ExportTest, TheAsciiWriterNamedWritesTextWhateverTheOption)
+{
+    BuildHierarchy();
+    const std::string path = Path("form.qmt");
+    for (int option : {0, 1}) {
+        SCOPED_TRACE(option);
+        mSettings->SetEnumProp("Export|AdvOptGrp|Qmt|AsciiQmt", option);
+        {
+            QmtHoxaExport exporter(mManager);
+            ASSERT_TRUE(exporter.Export(path.c_str(), WriterId("QMT ascii (*.qmt)")));
+        }
+        const std::string text = FileText(path);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.find('\0'), std::string::npos);
+        VQmtScene* read = ReadBack(path);
+        EXPECT_NE(read->GetRootNode()->FindChild("leaf", true), nullptr);
+        read->Destroy();
+    }
+    mSettings->SetEnumProp("Export|AdvOptGrp|Qmt|AsciiQmt", 0);
+}
+
 TEST_F(ExportTest, TemporaryFilePeripheralKeepsTheWrittenContent)
 {
     BuildHierarchy();
