@@ -250,6 +250,8 @@ struct VColladaNode
 struct VColladaVisualScene
 {
     std::string mId;
+    // The frame rate a "frame_rate" of an extra technique names; 0: none.
+    double mFrameRate = 0.0;
     std::vector<std::unique_ptr<VColladaNode>> mNodes;
 };
 

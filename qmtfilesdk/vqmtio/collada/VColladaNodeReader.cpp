@@ -1,5 +1,8 @@
 #include "vqmtio/collada/VColladaNodeReader.h"
 
+#include <cstdlib>
+
+#include "vqmtio/collada/VColladaKeyRate.h"
 #include "vqmtio/collada/VColladaParser.h"
 #include "vqmtio/collada/VColladaReadUtilities.h"
 
@@ -19,6 +22,8 @@ bool VColladaNodeReader::ReadVisualScene(xmlNode* element)
             mParser.IndexNodes(*scene->mNodes.back());
         } else if (Is(child, "boundingbox")) {
             mParser.WarnOnce("boundingbox", "Bounding boxes are not supported");
+        } else if (Is(child, "extra")) {
+            ReadFrameRate(child, *scene);
         } else if (IsSkipped(child) || Is(child, "evaluate_scene")) {
             // Skipped: extras, asset and render settings.
         } else {
@@ -29,6 +34,28 @@ bool VColladaNodeReader::ReadVisualScene(xmlNode* element)
     mModel.mVisualScenes.push_back(std::move(scene));
     mModel.IndexLast(mModel.mVisualSceneIndex, mModel.mVisualScenes.back()->mId, mModel.mVisualScenes.size());
     return true;
+}
+
+void VColladaNodeReader::ReadFrameRate(xmlNode* extra, VColladaVisualScene& scene)
+{
+    // Exporters name the scene's rate in techniques of their own profiles:
+    // the first "frame_rate" that holds a rate is taken.
+    for (xmlNode* technique : Elements(extra)) {
+        if (!Is(technique, "technique") || scene.mFrameRate > 0.0)
+            continue;
+        xmlNode* rate = findChildByType(technique, "frame_rate");
+        if (rate == nullptr)
+            continue;
+        const std::string fault = mParser.NumberFault(rate);
+        const std::string text = Text(rate);
+        const double value = fault.empty() ? std::strtod(text.c_str(), nullptr) : 0.0;
+        if (!fault.empty() || !(value > 0.0) || !(value <= VColladaKeyRate::kMaxRate))
+            mParser.Warning("The frame rate \"" + text + "\" of visual scene " + Attribute(extra->parent, "id") +
+                            " is no rate from above 0 to " + VColladaKeyRate::RateText(VColladaKeyRate::kMaxRate) +
+                            " frames a second and is not taken.");
+        else
+            scene.mFrameRate = value;
+    }
 }
 
 bool VColladaNodeReader::ReadNode(xmlNode* element, VColladaNode& node, int depth)

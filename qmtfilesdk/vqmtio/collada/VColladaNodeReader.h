@@ -23,6 +23,9 @@ public:
     bool ReadScene(xmlNode* scene);
 
 private:
+    // The rate an extra technique of a visual scene names.
+    void ReadFrameRate(xmlNode* extra, VColladaVisualScene& scene);
+
     VColladaParser& mParser;
     VColladaModel& mModel;
 };

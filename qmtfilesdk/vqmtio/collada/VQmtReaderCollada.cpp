@@ -264,6 +264,15 @@ bool VQmtReaderCollada::ReadDocument(VQmtScene& scene, const Parse& parse, const
         Report({VColladaMessage{true, text}});
         return false;
     }
+    // A rate the document names for the scene it shows.
+    double named = 0.0;
+    for (const std::string& id : model.mSceneInstances) {
+        const int index = model.FindVisualScene(id);
+        if (index >= 0 && model.mVisualScenes[static_cast<size_t>(index)]->mFrameRate > 0.0) {
+            named = model.mVisualScenes[static_cast<size_t>(index)]->mFrameRate;
+            break;
+        }
+    }
     const VTimeSpan span = hasKeys ? VTimeSpan(start, stop) : VTimeSpan();
     if (VQmtGlobalTimeSettings* time = scene.GetGlobalTimeSettings()) {
         time->SetTimeMode(VTime::eModeDefault);
@@ -271,10 +280,15 @@ bool VQmtReaderCollada::ReadDocument(VQmtScene& scene, const Parse& parse, const
         // The file holds key times and no rate: the scene runs at the rate
         // they are spaced at, and a read that finds none says which rate
         // the scene is given.
-        if (keyRate == VColladaKeyRate::eEven)
+        if (named > 0.0)
+            time->SetFrameRate(named);
+        else if (keyRate == VColladaKeyRate::eEven)
             time->SetFrameRate(rate);
         const std::string taken = VColladaKeyRate::RateText(time->GetFrameRate());
-        if (keyRate == VColladaKeyRate::eEven && spacing > 0.0)
+        if (named > 0.0)
+            Report({VColladaMessage{false, "The document names its frame rate: the scene runs at " + taken +
+                                               " frames a second."}});
+        else if (keyRate == VColladaKeyRate::eEven && spacing > 0.0)
             Report({VColladaMessage{false, "The animation's key times are evenly spaced at " +
                                                VColladaKeyRate::RateText(spacing) +
                                                " a second, too far apart for frames, and lie on the frames of " +

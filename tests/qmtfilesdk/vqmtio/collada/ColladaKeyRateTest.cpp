@@ -85,8 +85,9 @@ TEST(ColladaKeyRate, TimesGiveTheRateTheyAreSpacedAt)
 
 namespace {
 
-// A document with one node whose X translation is keyed at the times.
-std::string Animated(const std::vector<std::string>& times)
+// A document with one node whose X translation is keyed at the times;
+// extra stands in its visual scene.
+std::string Animated(const std::vector<std::string>& times, const std::string& extra = std::string())
 {
     std::string input, output;
     for (size_t i = 0; i < times.size(); ++i) {
@@ -112,7 +113,8 @@ std::string Animated(const std::vector<std::string>& times)
     </animation>
   </library_animations>
   <library_visual_scenes>
-    <visual_scene id="v"><node id="box" name="box"><translate sid="location">0 0 0</translate></node></visual_scene>
+    <visual_scene id="v"><node id="box" name="box"><translate sid="location">0 0 0</translate></node>)" +
+           extra + R"(</visual_scene>
   </library_visual_scenes>
   <scene><instance_visual_scene url="#v"/></scene>
 </COLLADA>
@@ -160,6 +162,32 @@ TEST_F(ColladaFixture, TheSceneRunsAtTheRateItsKeysAreSpacedAtAndTheReadSaysWhic
         EXPECT_DOUBLE_EQ(scene->GetGlobalTimeSettings()->GetFrameRate(), c.rate);
         EXPECT_NE(messages.find(c.said), std::string::npos) << messages;
         EXPECT_EQ(messages.find("frames a second"), messages.rfind("frames a second")) << messages;
+    }
+    // A rate the document names is the scene's, whatever the keys' spacing;
+    // one that is no rate is said and not taken.
+    struct Named
+    {
+        const char* rate;
+        double taken;
+        const char* said;
+    };
+    const Named named[] = {
+        {"24", 24.0, "The document names its frame rate: the scene runs at 24 frames a second."},
+        {"107.526878", 107.526878, "the scene runs at 107.526878 frames a second."},
+        {"-5", 60.0, "The frame rate \"-5\" of visual scene v is no rate from above 0 to 6000 frames a second and is "
+                     "not taken."},
+        {"fast", 60.0, "The frame rate \"fast\" of visual scene v is no rate"},
+    };
+    for (const Named& n : named) {
+        SCOPED_TRACE(n.rate);
+        scene->Destroy();
+        scene = VQmtScene::Create(manager, "Scene");
+        ASSERT_TRUE(ReadText(Animated({"0", "0.016667", "0.033333"},
+                                      std::string("<extra><technique profile=\"EXPORTER\"><frame_rate>") + n.rate +
+                                          "</frame_rate></technique></extra>")))
+            << error << messages;
+        EXPECT_DOUBLE_EQ(scene->GetGlobalTimeSettings()->GetFrameRate(), n.taken);
+        EXPECT_NE(messages.find(n.said), std::string::npos) << messages;
     }
     // A document without animation says nothing of a rate.
     scene->Destroy();
