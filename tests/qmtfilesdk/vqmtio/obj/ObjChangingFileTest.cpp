@@ -22,6 +22,9 @@ namespace {
 
 class ObjChangingFile : public ObjFixture
 {
+protected:
+    // Polygons of the one mesh read; -1 when the scene holds no one mesh.
+    int Polygons() const;
 };
 
 // A grid of quads, side by side, in one group: some megabytes of text.
@@ -41,6 +44,14 @@ std::string ChangingGrid(int side)
 }
 
 } // namespace
+
+int ObjChangingFile::Polygons() const
+{
+    if (scene->GetRootNode()->GetChildCount() != 1)
+        return -1;
+    const VQmtMesh* mesh = scene->GetRootNode()->GetChild(0)->GetMesh();
+    return mesh != nullptr ? mesh->GetPolygonCount() : -1;
+}
 
 TEST_F(ObjChangingFile, AFileChangedWhileReadIsRefusedOrReadWhole)
 {
@@ -77,21 +88,36 @@ TEST_F(ObjChangingFile, AFileChangedWhileReadIsRefusedOrReadWhole)
     };
     const int moments[] = {0, 5000, 50000};
     for (const auto& c : cases) {
+        int refusedAsChanged = 0;
         for (const int after : moments) {
             SCOPED_TRACE(std::string(c.change) + ", " + std::to_string(after) + " us after the open");
             std::ofstream(path, std::ios::binary | std::ios::trunc) << whole;
             scene->Clear();
             const bool read = qmttest::ReadWhileChanged(path, after, c.make, [&] { return Read(path); });
-            if (read) {
-                // The whole grid that was there.
-                ASSERT_EQ(scene->GetRootNode()->GetChildCount(), 1) << messages;
-                const VQmtMesh* mesh = scene->GetRootNode()->GetChild(0)->GetMesh();
-                ASSERT_NE(mesh, nullptr);
-                EXPECT_EQ(mesh->GetPolygonCount(), side * side);
+            const int polygons = Polygons();
+            const std::string reason = error;
+            if (read && polygons == side * side)
+                continue; // the whole grid that was there
+            if (!read && reason.find("the file changed while it was read") != std::string::npos) {
+                EXPECT_TRUE(c.mayFail) << reason;
+                ++refusedAsChanged;
                 continue;
             }
-            EXPECT_TRUE(c.mayFail) << error;
-            EXPECT_NE(error.find("the file changed while it was read"), std::string::npos) << error;
+            // A change made between the open and the moment the reader
+            // takes the file's stamp is the file the reader read, whole:
+            // the answer is then that of reading the changed file, which
+            // is still there.
+            scene->Clear();
+            const bool again = Read(path);
+            EXPECT_EQ(read, again) << reason;
+            EXPECT_EQ(polygons, Polygons()) << reason;
+            if (!read) {
+                EXPECT_EQ(reason, error);
+            }
+        }
+        // A change while the reader is at its work is seen as one.
+        if (c.mayFail) {
+            EXPECT_GT(refusedAsChanged, 0) << c.change;
         }
     }
 }
