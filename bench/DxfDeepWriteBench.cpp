@@ -6,43 +6,19 @@
 // its ancestors'.
 
 #include "BenchClock.h"
+#include "BenchDeepChain.h"
 
 #include <cstdio>
 #include <string>
 #include <unistd.h>
 
 #include "object/VQmtSdkManager.h"
-#include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/dxf/VQmtWriterDxf.h"
 
 namespace {
-VQmtScene* Chain(VQmtSdkManager* manager, int depth)
-{
-    VQmtScene* scene = VQmtScene::Create(manager, "Deep");
-    VQmtNode* parent = scene->GetRootNode();
-    for (int i = 0; i < depth; ++i) {
-        const std::string name = "L" + std::to_string(i) + ":n" + std::to_string(i);
-        VQmtNode* node = VQmtNode::Create(scene, name.c_str());
-        parent->AddChild(node);
-        parent = node;
-    }
-    VQmtNode* tip = VQmtNode::Create(scene, "tip");
-    parent->AddChild(tip);
-    VQmtMesh* mesh = VQmtMesh::Create(scene, "");
-    tip->SetNodeAttribute(mesh);
-    mesh->InitControlPoints(3);
-    mesh->GetControlPoints()[1] = VQmtVector4(1, 0, 0, 1);
-    mesh->GetControlPoints()[2] = VQmtVector4(0, 1, 0, 1);
-    mesh->BeginPolygon();
-    for (int c = 0; c < 3; ++c)
-        mesh->AddPolygon(c);
-    mesh->EndPolygon();
-    return scene;
-}
-
 bool Write(VQmtSdkManager* manager, VQmtScene* scene, const std::string& path)
 {
     VQmtWriterDxf writer(*manager);
@@ -69,7 +45,8 @@ int main()
     bool ok = true;
     std::printf("DXF write of a chain of nodes (CPU seconds, median of 5; per node)\n");
     for (int depth : {1000, 4000, 16000}) {
-        VQmtScene* scene = Chain(manager, depth);
+        VQmtScene* scene =
+            bench::DeepChain(manager, depth, [](int i) { return "L" + std::to_string(i) + ":n" + std::to_string(i); });
         const double write = bench::MedianOf5([&] { ok = Write(manager, scene, path) && ok; });
         size_t sum = 0;
         const double walk = bench::MedianOf5([&] {

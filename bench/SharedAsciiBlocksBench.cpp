@@ -1,11 +1,11 @@
-// ASCII scene files whose model records name two blocks in turn by their
-// position ("123@") instead of holding a block each (the blocks of the last
-// two models, after them): the version-6 and the
-// version-7 reader on files of 1,000, 4,000 and 16,000 models, beside the
-// same reader on the file as written (each model its own block) in the same
-// run. Figures are CPU seconds of the read (median of five); the shared
-// file's figure growing as the plain one does shows the shared blocks are
-// parsed a bounded number of times, not once a record.
+// ASCII scene files of 1,000, 4,000 and 16,000 models with as many model
+// records again that name two blocks in turn by their position ("123@"),
+// each block holding all the model records: the version-6 and the
+// version-7 reader, beside the same reader on the file as written (each
+// model its own block) in the same run. Figures are CPU seconds of the
+// read (median of five); the shared file's figure growing as the plain
+// one does shows that each shared block is parsed a bounded number of
+// times, not once a record that names it.
 // A first argument N runs N models only.
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtNode.h"
@@ -49,56 +49,30 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
-// The file's model records but the last two name the block of the last or
-// of the one before it, in turn, instead of holding their own: the blocks
-// named lie after the records naming them, as a hand-made file may have
-// them. Empty when the file does not have the expected form.
-std::string Shared(const std::string& text)
+// The file with as many model records again at the start of its objects
+// section, each naming by its position one of two blocks in turn instead
+// of holding its own: the objects section from its first line and from its
+// second, so that each block holds every model record. Those models join
+// nothing and stay out of the scene. Empty when the file does not have the
+// expected form.
+std::string Shared(const std::string& text, int count, bool seven)
 {
-    const std::string head = "\n    Model: ";
-    const std::string close = "\n    }\n";
-    struct Record
-    {
-        size_t brace;
-        size_t end;
-    };
-    std::vector<Record> records;
-    for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
-        const size_t brace = text.find('{', at);
-        const size_t end = text.find(close, at);
-        if (brace == std::string::npos || end == std::string::npos || text.find('\n', at + 1) < brace)
-            return "";
-        records.push_back({brace, end + close.size() - 1});
-    }
-    if (records.size() < 3)
+    const std::string objects = "\nObjects:  {\n";
+    const size_t at = text.find(objects);
+    if (at == std::string::npos)
         return "";
-    const size_t kept = records.size() - 2;
-    // The text with the first records naming the blocks at the two
-    // positions; the blocks' own positions move with the digits written,
-    // so they are found as a fixed point.
-    auto build = [&](size_t first, size_t second) {
-        std::string out;
-        size_t copied = 0;
-        for (size_t i = 0; i < kept; ++i) {
-            out += text.substr(copied, records[i].brace - copied);
-            out += std::to_string(i % 2 == 0 ? first : second) + "@";
-            copied = records[i].end;
-        }
-        return out + text.substr(copied);
+    const size_t first = at + objects.size();
+    auto line = [seven](int i, size_t position) {
+        return "    Model: " + (seven ? std::to_string(900000 + i) + ", " : std::string()) + "\"Model::named" +
+               std::to_string(i) + "\", \"Null\" " + std::to_string(position) + "@\n";
     };
-    size_t first = 0;
-    size_t second = 0;
-    for (int round = 0; round < 8; ++round) {
-        const std::string out = build(first, second);
-        const size_t shift = out.size() - text.size();
-        const size_t a = records[kept].brace + 1 + shift;
-        const size_t b = records[kept + 1].brace + 1 + shift;
-        if (a == first && b == second)
-            return out;
-        first = a;
-        second = b;
-    }
-    return "";
+    const size_t second = first + line(0, first).size();
+    std::string named;
+    for (int i = 0; i < count; ++i)
+        named += line(i, i % 2 == 0 ? first : second);
+    std::string out = text;
+    out.insert(first, named);
+    return out;
 }
 
 int CountNodes(VQmtScene* scene)
@@ -148,7 +122,7 @@ template <class Reader>
 bool Figures(VQmtSdkManager* manager, const char* form, const std::string& plain, int count)
 {
     const std::string shared = plain + ".shared.qmt";
-    const std::string text = Shared(ReadText(plain));
+    const std::string text = Shared(ReadText(plain), count, std::string(form) == "QMT 7");
     if (text.empty()) {
         std::fprintf(stderr, "%s: the written file has no model records to share\n", form);
         return false;
@@ -159,9 +133,9 @@ bool Figures(VQmtSdkManager* manager, const char* form, const std::string& plain
     std::remove(shared.c_str());
     if (own < 0.0 || turns < 0.0)
         return false;
-    std::printf("%-10s %6d models  two shared blocks in turn %8.3f s (%7.0f KB)   baseline, a block each %8.3f s "
-                "(%7.0f KB)\n",
-                form, count, turns, double(text.size()) / 1024.0, own, double(ReadText(plain).size()) / 1024.0);
+    std::printf("%-6s %6d models: %6d more naming two shared blocks in turn %8.3f s (%7.0f KB)   baseline, "
+                "the file as written %8.3f s (%7.0f KB)\n",
+                form, count, count, turns, double(text.size()) / 1024.0, own, double(ReadText(plain).size()) / 1024.0);
     return true;
 }
 

@@ -23,8 +23,12 @@ const char* const kRootName = "crvui";
 const int kUIParseOptions = XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 // Why the last parse failed, as the parser says it, with its line.
-std::string ParseFailure()
+// Why the file did not parse: the parser's message for bytes that do not
+// convert from the document's encoding (parseMessage), else its last error.
+std::string ParseFailure(const std::string& parseMessage)
 {
+    if (!parseMessage.empty())
+        return "the file cannot be read as XML (" + parseMessage + ")";
     const xmlError* error = xmlGetLastError();
     if (error == nullptr || error->message == nullptr)
         return "the file cannot be read as XML";
@@ -58,9 +62,10 @@ VQmtUIDefinition* VQmtUIImporter::ImportUIDefinitionFromXML(const char* path, VQ
         return nullptr;
     }
     xmlResetLastError();
-    xmlNode* root = XmlHelper::getFileRootNode(path, kUIParseOptions, nullptr);
+    std::string parseMessage;
+    xmlNode* root = XmlHelper::getFileRootNode(path, kUIParseOptions, nullptr, &parseMessage);
     if (root == nullptr) {
-        mError.SetLastError(eFileNotOpened, ParseFailure().c_str());
+        mError.SetLastError(eFileNotOpened, ParseFailure(parseMessage).c_str());
         return nullptr;
     }
     VQmtUIDefinition* definition = ImportUIDefinitionFromXML(root, path, container);

@@ -143,7 +143,10 @@ public:
     bool ReadXmlPropFromMyDocument(VString& folder, VString& file);
     // Loads a preset from text in memory, as ReadXMLFile loads a file.
     bool ReadXmlText(const char* text, size_t length);
-    // What the last preset load refused, one "path: reason" text each.
+    // What the last preset load refused, one "path: reason" text each; a
+    // document not read at all gives its one reason (the parser's, for a
+    // file that is no XML or whose bytes do not convert from the encoding
+    // it declares).
     const VStringList& GetPresetRefusals() const { return mPresetRefusals; }
 
     // ---- Element operations (null for a null node or name, or a name with a blank) ----------------

@@ -181,25 +181,41 @@ bool HasParentPart(const char* text)
 
 // A preset never needs a document type: one that declares any (and with it
 // entities, which reading an attribute would expand) is not read at all.
-xmlDoc* WithoutDocumentType(xmlDoc* document)
+// Null with the reason when the document is not read.
+xmlDoc* WithoutDocumentType(xmlDoc* document, const VXmlParseMessages& messages, std::string& reason)
 {
     if (document != nullptr && (document->intSubset != nullptr || document->extSubset != nullptr)) {
         xmlFreeDoc(document);
+        reason = "the preset declares a document type, which a preset never has";
         return nullptr;
+    }
+    if (document == nullptr) {
+        // The parser's own message for bytes that do not convert from the
+        // declared encoding, else its last error.
+        std::string detail = messages.First();
+        const xmlError* error = xmlGetLastError();
+        if (detail.empty() && error != nullptr && error->message != nullptr) {
+            detail = "line " + std::to_string(error->line) + ": " + error->message;
+            while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' '))
+                detail.pop_back();
+        }
+        reason = "the preset cannot be read as XML" + (detail.empty() ? std::string() : " (" + detail + ")");
     }
     return document;
 }
 
-xmlDoc* ParsePresetFile(const char* file)
+xmlDoc* ParsePresetFile(const char* file, std::string& reason)
 {
     const VXmlParseMessages messages;
-    return WithoutDocumentType(xmlReadFile(file, nullptr, kPresetParseOptions));
+    xmlResetLastError();
+    return WithoutDocumentType(xmlReadFile(file, nullptr, kPresetParseOptions), messages, reason);
 }
 
-xmlDoc* ParsePresetText(const char* text, int length)
+xmlDoc* ParsePresetText(const char* text, int length, std::string& reason)
 {
     const VXmlParseMessages messages;
-    return WithoutDocumentType(xmlReadMemory(text, length, nullptr, nullptr, kPresetParseOptions));
+    xmlResetLastError();
+    return WithoutDocumentType(xmlReadMemory(text, length, nullptr, nullptr, kPresetParseOptions), messages, reason);
 }
 
 } // namespace
@@ -725,9 +741,12 @@ bool VQmtIOSettings::ReadXMLFile(VString& file)
     const long long size = GetFileSize(file);
     if (size <= 0 || static_cast<unsigned long long>(size) > kMaxPresetSize)
         return false;
-    xmlDoc* document = ParsePresetFile(file);
-    if (document == nullptr)
+    std::string reason;
+    xmlDoc* document = ParsePresetFile(file, reason);
+    if (document == nullptr) {
+        mPresetRefusals.Add(VString(reason.c_str()));
         return false;
+    }
     const bool read = ApplyDocument(document, true);
     xmlFreeDoc(document);
     return read;
@@ -738,9 +757,12 @@ bool VQmtIOSettings::ReadXmlText(const char* text, size_t length)
     mPresetRefusals.Clear();
     if (text == nullptr || length == 0 || length > kMaxPresetSize)
         return false;
-    xmlDoc* document = ParsePresetText(text, static_cast<int>(length));
-    if (document == nullptr)
+    std::string reason;
+    xmlDoc* document = ParsePresetText(text, static_cast<int>(length), reason);
+    if (document == nullptr) {
+        mPresetRefusals.Add(VString(reason.c_str()));
         return false;
+    }
     const bool read = ApplyDocument(document, true);
     xmlFreeDoc(document);
     return read;
@@ -770,7 +792,8 @@ xmlDoc* VQmtIOSettings::ReadXmlDocFromRegistry(VString* registryFile, VString* k
     const int length = VQmtBase64Decoder::Decode(encoded, static_cast<int>(encoded.GetLen()), text.data(), capacity);
     if (length <= 0)
         return nullptr;
-    return ParsePresetText(text.data(), length);
+    std::string reason;
+    return ParsePresetText(text.data(), length, reason);
 }
 
 bool VQmtIOSettings::ReadXmlPropFromRegistry(VString& key, VString& valueName, VString& registryFile)

@@ -84,8 +84,9 @@ protected:
 // Every cut at the end of a top-level section of a version-6 and a
 // version-5 file ends on every road as the library's read of it ends:
 // refused with its reason (as cut short) wherever the file tells what must
-// follow, else read. The library's outcome of each cut is pinned by the
-// cut-file tests of the library.
+// follow, else read, with a warning where the file ends before its takes.
+// The library's outcome of each cut is pinned by the cut-file tests of the
+// library.
 TEST_F(AsciiSectionRoads, EveryCutAtASectionsEndEndsOnEveryRoadAsInTheLibrary)
 {
     for (const char* description : {"QMT ascii (*.qmt)", "QMT 5.0 ascii (*.qmt)"}) {
@@ -101,8 +102,16 @@ TEST_F(AsciiSectionRoads, EveryCutAtASectionsEndEndsOnEveryRoadAsInTheLibrary)
             EXPECT_EQ(reason.empty(), reads.mConverted) << reads.mConvert;
             EXPECT_EQ(reason.empty(), reads.mImported) << reads.mImport;
             EXPECT_EQ(reason.empty(), reads.mMerged) << reads.mMerge;
-            if (reason.empty())
+            if (reason.empty()) {
+                // A file that ends before its takes reads with the warning
+                // that they, and the settings after them, may be cut away.
+                const bool beforeTakes = cut.second == "Takes";
+                EXPECT_EQ(CountOf(reads.mConvert, "qmtconvert: warning: the file ends after its ") == 1, beforeTakes)
+                    << reads.mConvert;
+                EXPECT_EQ(reads.mImport.find("(the file may be cut short)") != std::string::npos, beforeTakes)
+                    << reads.mImport;
                 continue;
+            }
             ++refused;
             EXPECT_NE(reason.find("cut short"), std::string::npos) << reason;
             EXPECT_NE(reads.mConvert.find(reason), std::string::npos) << reads.mConvert;

@@ -559,7 +559,8 @@ TEST_F(MotionFileRoads, AMarkerAtTheOriginStaysASampleThroughAoaAndMcd)
 }
 
 // A names line short of NumMarkers names the markers it holds; a row cut
-// inside its last field and BVH rows beyond "Frames:" are said.
+// inside its last field (TRC, AOA, MCD) and BVH rows beyond "Frames:" are
+// said.
 TEST_F(MotionFileRoads, CountsThatDisagreeWithTheFileAreSaidOnTheConverter)
 {
     ASSERT_TRUE(kBuilt) << kNotBuilt;
@@ -589,6 +590,16 @@ TEST_F(MotionFileRoads, CountsThatDisagreeWithTheFileAreSaidOnTheConverter)
     EXPECT_EQ(CountOf(log, "1 line follows the 2 frames that \"Frames:\" announces (from line 16): it was left out."),
               1u)
         << log;
+
+    // An AOA or MCD file cut inside its last number ("1.8" cut to "1").
+    for (const char* name : {"cut.aoa", "cut.mcd"}) {
+        SCOPED_TRACE(name);
+        Write(name, "frames = 2 markers = 1 Hz = 30\n0 0.5 1.2\n0.25 1 1");
+        log = ConvertIn(name, "back.trc", status);
+        ASSERT_EQ(status, 0) << log;
+        EXPECT_EQ(CountOf(log, "qmtconvert: warning: "), 1u) << log;
+        EXPECT_EQ(CountOf(log, "The last row (line 3) ends without a line end"), 1u) << log;
+    }
 }
 
 // Repeated C3D labels read in the host with the same renamed form as on

@@ -39,7 +39,7 @@ xmlChar* ReadProp(xmlNode* node, const char* name)
 
 } // namespace
 
-xmlNode* XmlHelper::getFileRootNode(const char* path, int options, xmlParserCtxt* context)
+xmlNode* XmlHelper::getFileRootNode(const char* path, int options, xmlParserCtxt* context, std::string* parseMessage)
 {
     xmlDoc* document = nullptr;
     const VXmlParseMessages messages;
@@ -52,6 +52,8 @@ xmlNode* XmlHelper::getFileRootNode(const char* path, int options, xmlParserCtxt
     if (root == nullptr) {
         Error("Cannot read file %s%s", path != nullptr ? path : "", messages.Detail().c_str());
     }
+    if (parseMessage != nullptr)
+        *parseMessage = messages.First();
     return root;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "base/core/VString.h"
 
 #include <libxml/parser.h>
@@ -14,8 +16,11 @@ public:
     // Parses a file (through the context when one is given) and returns its
     // root element; prints "Error: Cannot read file <path>" on standard output
     // and returns null when the file cannot be parsed. Network access of the
-    // parser is always off.
-    static xmlNode* getFileRootNode(const char* path, int options, xmlParserCtxt* context);
+    // parser is always off. parseMessage, when given, receives the message
+    // the parser gave outside its errors (bytes that do not convert from the
+    // document's encoding), empty when none came.
+    static xmlNode* getFileRootNode(const char* path, int options, xmlParserCtxt* context,
+                                    std::string* parseMessage = nullptr);
     // The same for a zero-terminated text in memory; null without a message.
     static xmlNode* getBufferRootNode(const char* text, int options, xmlParserCtxt* context);
     // The same for bytes in memory, all of them, a NUL among them too (the

@@ -1081,6 +1081,19 @@ void VQmtFieldList::FillBuffer()
             moveFile();
             heldAt = nullptr;
             line = mFile->ReadString(piece, kLinePieceSize);
+            // A zero byte inside the line: the text the line gives ends
+            // before the bytes it took. A scene file in text holds none; one
+            // that does was damaged (binary bytes over its text), and what
+            // follows the zero byte would be lost without a word.
+            if (line && mFile->GetPosition() - position > static_cast<long>(strnlen(piece, kLinePieceSize))) {
+                char text[160];
+                std::snprintf(text, sizeof(text),
+                              "File is corrupted: line %d holds a zero byte, which a scene file in text does not "
+                              "(the file is damaged)",
+                              LineOf(position));
+                mParseError = text;
+                break;
+            }
             if (line) {
                 // It ends at the end of the buffer at the latest. A layer may
                 // end lines elsewhere than at their first line feed or

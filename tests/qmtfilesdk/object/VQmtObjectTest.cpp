@@ -1,4 +1,5 @@
 #include "ObjectFixture.h"
+#include "RunOnSmallStack.h"
 
 #include "base/diagnostics/VQmtMessage.h"
 #include "base/diagnostics/VQmtMessageEmitter.h"
@@ -9,8 +10,6 @@
 #include "object/events/VQmtListener.h"
 
 #include <string>
-#include <functional>
-#include <pthread.h>
 #include <vector>
 
 namespace {
@@ -344,28 +343,6 @@ TEST_F(ObjectTest, MessagesGoToTheManagersEmitter)
 
 } // namespace
 
-namespace {
-
-// Runs work on a thread of its own whose stack is `bytes`.
-void RunOnSmallStack(size_t bytes, std::function<void()> work)
-{
-    pthread_attr_t attributes;
-    ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(
-                  &thread, &attributes,
-                  [](void* argument) -> void* {
-                      (*static_cast<std::function<void()>*>(argument))();
-                      return nullptr;
-                  },
-                  &work),
-              0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attributes);
-}
-
-} // namespace
 
 // An object joined to a document passes it to its sources and theirs, a
 // chain of them as deep as a file makes: on a 256 KB stack, where a pass
@@ -383,7 +360,7 @@ TEST_F(ObjectTest, ADocumentReachesEverySourceOfADeepChainOnASmallStack)
             ASSERT_TRUE(chain[static_cast<size_t>(i) - 1]->GetRootProperty().ConnectSrcObject(chain.back()));
         }
     }
-    RunOnSmallStack(256 * 1024, [&] { chain.front()->SetDocument(document); });
+    ASSERT_TRUE(qmttest::RunOnSmallStack(256 * 1024, [&] { chain.front()->SetDocument(document); }));
     for (int i : {0, 1, 63, 64, 65, depth / 2, depth - 1}) {
         EXPECT_EQ(chain[static_cast<size_t>(i)]->GetDocument(), document) << i;
     }

@@ -394,7 +394,9 @@ TEST_F(UIDefinitionTest, ClonesKeepOrDropTheKind)
 }
 
 // A malformed file is reported once, by the importer's reason with the
-// parser's line and message; the parser prints nothing of its own.
+// parser's line and message (for bytes that do not convert from the
+// encoding the document declares, the parser's message of them); the
+// parser prints nothing of its own.
 TEST_F(UIDefinitionTest, AMalformedFileGivesOneReasonAndTheParserStaysQuiet)
 {
     const struct
@@ -406,6 +408,10 @@ TEST_F(UIDefinitionTest, AMalformedFileGivesOneReasonAndTheParserStaysQuiet)
         {"unclosed.xml", "<crvui>\n<Fields>\n<Boolean>\n</crvui>\n", "(line 5: "},
         {"nul.xml", std::string("<crvui><PageInfo/>\n", 19) + std::string(1, '\0') + "</crvui>\n", "(line 2: "},
         {"text.xml", "not a document\n", "(line 1: "},
+        {"shift-jis.xml",
+         std::string("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<crvui id=\"") + "\x82\xa0\xff\xfe\x80\xa0" +
+             "\"/>\n",
+         "(input conversion failed"},
     };
     for (const auto& c : cases) {
         const std::string path = Write(c.name, c.text);
@@ -415,7 +421,7 @@ TEST_F(UIDefinitionTest, AMalformedFileGivesOneReasonAndTheParserStaysQuiet)
         EXPECT_EQ(definition, nullptr) << c.name;
         EXPECT_EQ(printed, "") << c.name;
         const std::string reason = mImporter->GetLastErrorString();
-        EXPECT_EQ(reason.rfind("the file cannot be read as XML (line ", 0), 0u) << c.name << ": " << reason;
+        EXPECT_EQ(reason.rfind("the file cannot be read as XML (", 0), 0u) << c.name << ": " << reason;
         EXPECT_NE(reason.find(c.line), std::string::npos) << c.name << ": " << reason;
     }
 }

@@ -3,6 +3,7 @@
 // thread whose stack is 256 KB, far below what a walk recursing a level a
 // node needs at that depth.
 
+#include "RunOnSmallStack.h"
 #include "TexturedQuad.h"
 #include "fieldstream/QmtTestFiles.h"
 
@@ -16,8 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <pthread.h>
 #include <string>
 
 // A namespace of its own: the program batches its sources.
@@ -28,26 +27,6 @@ using qmttest::TempDir;
 
 constexpr int kLevels = 16000;
 constexpr size_t kStackBytes = 256 * 1024;
-
-// Runs work on a thread of its own whose stack is `bytes`; false when the
-// thread could not be made.
-bool RunOnStack(size_t bytes, const std::function<void()>& work)
-{
-    pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0)
-        return false;
-    pthread_attr_setstacksize(&attributes, bytes);
-    auto entry = [](void* argument) -> void* {
-        (*static_cast<const std::function<void()>*>(argument))();
-        return nullptr;
-    };
-    pthread_t thread;
-    const bool made = pthread_create(&thread, &attributes, entry, const_cast<std::function<void()>*>(&work)) == 0;
-    pthread_attr_destroy(&attributes);
-    if (made)
-        pthread_join(thread, nullptr);
-    return made;
-}
 
 class DeepHierarchyWriters : public ::testing::Test
 {
@@ -132,7 +111,7 @@ TEST_F(DeepHierarchyWriters, EveryWriterWritesSixteenThousandLevelsOnASmallStack
         const std::string path = folder.File(c.file);
         bool written = false;
         std::string reason;
-        ASSERT_TRUE(RunOnStack(kStackBytes, [&] { written = Write(c.description, path, reason); }));
+        ASSERT_TRUE(qmttest::RunOnSmallStack(kStackBytes, [&] { written = Write(c.description, path, reason); }));
         ASSERT_TRUE(written) << reason;
         EXPECT_NE(ReadAll(path).find(c.holds), std::string::npos);
     }

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,20 @@ bool Written(VQmtSdkManager* manager, VQmtScene* scene, const char* form, const 
     bytes = written ? ReadAll(path) : exporter->GetLastErrorString();
     exporter->Destroy();
     return written;
+}
+
+// Reads the scene of takes, curves and keys that the cut files are made
+// of (its files written with a fixed creation time); false with the
+// importer's reason.
+bool ReadTakesScene(VQmtSdkManager* manager, VQmtScene* scene, std::string& reason)
+{
+    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    VQmtImporter* importer = VQmtImporter::Create(manager, "");
+    const std::string source = std::string(QMT_TEST_DATA_DIR) + "/qmt6/seeds/takes_binary.qmt";
+    const bool read = importer->Initialize(source.c_str()) && importer->Import(scene, nullptr);
+    reason = read ? "" : importer->GetLastErrorString();
+    importer->Destroy();
+    return read;
 }
 
 } // namespace
@@ -164,16 +179,10 @@ TEST(QmtCutFile, ACutAnywhereInTheHeadOrFirstRecordIsRefusedAsCutShort)
 // warning that names what may be missing, one that holds the first reads.
 TEST(QmtCutFile, AnAsciiFileCutAtTheEndOfASectionIsRefusedWhereTheFileTellsWhatFollows)
 {
-    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
     VQmtSdkManager* manager = VQmtSdkManager::Create();
     VQmtScene* scene = VQmtScene::Create(manager, "Scene");
-    {
-        VQmtImporter* importer = VQmtImporter::Create(manager, "");
-        const std::string source = std::string(QMT_TEST_DATA_DIR) + "/qmt6/seeds/takes_binary.qmt";
-        ASSERT_TRUE(importer->Initialize(source.c_str()) && importer->Import(scene, nullptr))
-            << importer->GetLastErrorString();
-        importer->Destroy();
-    }
+    std::string reason;
+    ASSERT_TRUE(ReadTakesScene(manager, scene, reason)) << reason;
     const struct
     {
         const char* mForm;
@@ -248,6 +257,63 @@ TEST(QmtCutFile, AnAsciiFileCutAtTheEndOfASectionIsRefusedWhereTheFileTellsWhatF
             read->Destroy();
             importer->Destroy();
         }
+    }
+    scene->Destroy();
+    VQmtIOSettings::FreeIOSettings();
+    manager->Destroy();
+}
+
+// An ASCII file whose second half was written over with random bytes is
+// refused with its reason, every time, in each version: never read as a
+// scene that lacks what the bytes hid. A zero byte in a line of text is
+// named. The whole file, whose names are UTF-8 text of bytes past 127,
+// reads.
+TEST(QmtCutFile, AnAsciiFileHalfOfRandomBytesIsRefused)
+{
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+    std::string reason;
+    ASSERT_TRUE(ReadTakesScene(manager, scene, reason)) << reason;
+    const char* const utf8Name = "W\xc3\xbcrfel \xe7\xab\x8b\xe6\x96\xb9\xf0\x9f\x8e\xb2";
+    scene->GetRootNode()->AddChild(VQmtNode::Create(scene, utf8Name));
+    TempDir dir;
+    for (const char* form : {"QMT ascii (*.qmt)", "QMT 5.0 ascii (*.qmt)", "QMT 7.0 ascii (*.qmt)"}) {
+        SCOPED_TRACE(form);
+        std::string bytes;
+        ASSERT_TRUE(Written(manager, scene, form, dir.File("whole.qmt"), bytes)) << bytes;
+        {
+            VQmtImporter* importer = VQmtImporter::Create(manager, "");
+            VQmtScene* read = VQmtScene::Create(manager, "Read");
+            const std::string whole = dir.File("whole.qmt");
+            EXPECT_TRUE(importer->Initialize(whole.c_str()) && importer->Import(read, nullptr))
+                << importer->GetLastErrorString();
+            bool named = false;
+            for (int i = 0; i < read->GetNodeCount(); ++i)
+                named = named || std::strcmp(read->GetNode(i)->GetName(), utf8Name) == 0;
+            EXPECT_TRUE(named);
+            read->Destroy();
+            importer->Destroy();
+        }
+        std::mt19937 random(175);
+        int zeroByteNamed = 0;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            SCOPED_TRACE(attempt);
+            std::string damaged = bytes.substr(0, bytes.size() / 2);
+            while (damaged.size() < bytes.size())
+                damaged += static_cast<char>(random() & 0xff);
+            const std::string path = dir.File("damaged.qmt");
+            WriteAll(path, damaged);
+            VQmtImporter* importer = VQmtImporter::Create(manager, "");
+            VQmtScene* read = VQmtScene::Create(manager, "Read");
+            const bool imported = importer->Initialize(path.c_str()) && importer->Import(read, nullptr);
+            EXPECT_FALSE(imported) << "read as a scene of " << read->GetRootNode()->GetChildCount() << " nodes";
+            const std::string reason = importer->GetLastErrorString();
+            EXPECT_NE(reason.find("File is corrupted"), std::string::npos) << reason;
+            zeroByteNamed += reason.find("holds a zero byte, which a scene file in text does not") != std::string::npos;
+            read->Destroy();
+            importer->Destroy();
+        }
+        EXPECT_GT(zeroByteNamed, 0);
     }
     scene->Destroy();
     VQmtIOSettings::FreeIOSettings();

@@ -1,4 +1,5 @@
 #include "OptionsTestSupport.h"
+#include "StandardErrorCapture.h"
 
 #include "base/core/VLibEnvironment.h"
 #include "object/datatypes/QmtDataTypes.h"
@@ -303,8 +304,35 @@ TEST_F(PresetTest, APresetGivesLabelsAndAddsTheEnumerationValuesItNames)
 
 TEST_F(PresetTest, BrokenOrHostileDocumentsReadNothing)
 {
-    EXPECT_FALSE(Load("<Import><IncludeGrp>"));
-    EXPECT_FALSE(Load("not xml at all"));
+    // A document that is no XML reads nothing and gives the parser's reason,
+    // printing nothing: bytes that do not convert from the encoding the
+    // document declares are named as such.
+    const struct
+    {
+        std::string text;
+        const char* reason;
+    } broken[] = {
+        {"<Import><IncludeGrp>", "(line 1: "},
+        {"not xml at all", "(line 1: "},
+        {std::string("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<Import v=\"") + "\x82\xa0\xff\xfe\x80\xa0" +
+             "\"/>\n",
+         "input conversion failed"},
+    };
+    for (const auto& b : broken) {
+        SCOPED_TRACE(b.text);
+        bool loaded = true;
+        EXPECT_EQ(qmttest::StandardErrorOf([&] { loaded = Load(b.text); }), "");
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(Refusals(*settings).rfind("the preset cannot be read as XML (", 0), 0u) << Refusals(*settings);
+        EXPECT_NE(Refusals(*settings).find(b.reason), std::string::npos) << Refusals(*settings);
+        const std::string file = File("broken.qmtexportpreset");
+        std::ofstream(file, std::ios::binary) << b.text;
+        VString path(file.c_str());
+        EXPECT_EQ(qmttest::StandardErrorOf([&] { loaded = settings->ReadXMLFile(path); }), "");
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(Refusals(*settings).rfind("the preset cannot be read as XML (", 0), 0u) << Refusals(*settings);
+        EXPECT_NE(Refusals(*settings).find(b.reason), std::string::npos) << Refusals(*settings);
+    }
     EXPECT_FALSE(settings->ReadXmlText(nullptr, 0));
     VString missing(File("missing.xml").c_str());
     EXPECT_FALSE(settings->ReadXMLFile(missing));
@@ -329,6 +357,8 @@ TEST_F(PresetTest, BrokenOrHostileDocumentsReadNothing)
     laughs += "]>\n<Import><PlugInGrp><PresetSelected dt=\"VString\" v=\"&l9;\"/></PlugInGrp></Import>";
     for (const std::string& text : {external, laughs}) {
         EXPECT_FALSE(Load(text));
+        // The parser's refusal of the entities, or the document type's.
+        EXPECT_EQ(Refusals(*settings).rfind("the preset ", 0), 0u) << Refusals(*settings);
         EXPECT_STREQ(settings->GetStringProp("Import|PlugInGrp|PresetSelected", VString("?")), "");
     }
     // An enumeration is not set from a text or a number given as another kind.

@@ -1,6 +1,7 @@
 #include "vqmtio/3ds/toolkit/Database3ds.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +34,11 @@ struct ListIndex3ds
     // then right behind the last entry and the chunks after it that do not
     // rank lower.
     bool hintValid = false;
+    // The node list's own hint (its entries' tags rank differently): the
+    // lowest ordering value among parent's children up to and including
+    // the last entry's chunk. A new node whose tag ranks no higher has its
+    // ordered place behind the last entry.
+    uint32_t lowestRank = 0;
 };
 
 struct dbindex3ds
@@ -224,6 +230,17 @@ bool AppendEntry3ds(chunklist3ds* list, ListIndex3ds& index, chunk3ds* chunk, co
     return true;
 }
 
+// Inserts chunk (of ordering value `value`) behind `at` and the siblings
+// after it that rank no lower: its ordered place when no child before `at`
+// ranks lower than it.
+void InsertOrderedFrom3ds(chunk3ds* at, chunk3ds* chunk, uint32_t value)
+{
+    while (at->sibling != nullptr && GetChunkValue3ds(at->sibling->tag) >= value)
+        at = at->sibling;
+    chunk->sibling = at->sibling;
+    at->sibling = chunk;
+}
+
 // Inserts chunk under parent where AddChildOrdered3ds would, using the
 // list's hint, and enters it into the list when the list is up to date.
 void InsertListed3ds(chunklist3ds* list, uint8_t& dirty, ListIndex3ds& index, chunk3ds* parent, chunk3ds* chunk,
@@ -232,11 +249,7 @@ void InsertListed3ds(chunklist3ds* list, uint8_t& dirty, ListIndex3ds& index, ch
     const uint32_t value = GetChunkValue3ds(chunk->tag);
     const bool listed = dirty == 0 && list != nullptr && (list->count == 0 ? true : index.parent == parent);
     if (listed && list->count > 0 && index.hintValid) {
-        chunk3ds* at = list->list[list->count - 1].chunk;
-        while (at->sibling != nullptr && GetChunkValue3ds(at->sibling->tag) >= value)
-            at = at->sibling;
-        chunk->sibling = at->sibling;
-        at->sibling = chunk;
+        InsertOrderedFrom3ds(list->list[list->count - 1].chunk, chunk, value);
     } else {
         AddChildOrdered3ds(parent, chunk);
         if (FtkStop3ds())
@@ -847,14 +860,21 @@ void UpdateNodeTagList3ds(database3ds* db)
     index->nodeTagsValid = false;
     chunk3ds* kfdata = FindKfData3ds(db->root);
     std::vector<chunk3ds*> nodes;
-    for (chunk3ds* child = kfdata != nullptr ? kfdata->children : nullptr; child != nullptr; child = child->sibling)
-        if (IsAnyNodeTag3ds(child->tag))
+    uint32_t lowest = UINT32_MAX;
+    uint32_t lowestToLastNode = 0;
+    for (chunk3ds* child = kfdata != nullptr ? kfdata->children : nullptr; child != nullptr; child = child->sibling) {
+        lowest = std::min(lowest, GetChunkValue3ds(child->tag));
+        if (IsAnyNodeTag3ds(child->tag)) {
             nodes.push_back(child);
+            lowestToLastNode = lowest;
+        }
+    }
     InitChunkList3ds(&db->nodeTagList, static_cast<uint32_t>(nodes.size()));
     if (db->nodeTagList == nullptr || FtkStop3ds())
         return;
     index->nodes.capacity = db->nodeTagList->count;
     index->nodes.parent = kfdata;
+    index->nodes.lowestRank = lowestToLastNode;
     for (uint32_t i = 0; i < db->nodeTagList->count; ++i) {
         db->nodeTagList->list[i].chunk = nodes[i];
         std::string name;
@@ -1120,7 +1140,20 @@ void InsertNodeTag3ds(database3ds* db, chunk3ds* kfdata, chunk3ds* node, const c
     }
     dbindex3ds* index = IndexOf3ds(db);
     index->nodeTagsValid = false;
-    if (db->nodeTagListDirty != 0 || db->nodeTagList == nullptr || index->nodes.parent != kfdata) {
+    chunklist3ds* list = db->nodeTagList;
+    const bool listed = db->nodeTagListDirty == 0 && list != nullptr && index->nodes.parent == kfdata;
+    const uint32_t value = GetChunkValue3ds(node->tag);
+    if (listed && list->count > 0 && index->nodes.lowestRank >= value) {
+        // No child up to the last listed node ranks lower: the ordered
+        // walk would pass them all, so it starts there (a scene's nodes
+        // are put one after the other, each behind the last).
+        InsertOrderedFrom3ds(list->list[list->count - 1].chunk, node, value);
+    } else {
+        AddChildOrdered3ds(kfdata, node);
+        if (FtkStop3ds())
+            return;
+    }
+    if (!listed) {
         db->nodeTagListDirty = 1;
         return;
     }
@@ -1131,8 +1164,12 @@ void InsertNodeTag3ds(database3ds* db, chunk3ds* kfdata, chunk3ds* node, const c
             return;
         }
     }
-    if (!AppendEntry3ds(db->nodeTagList, index->nodes, node, listName))
+    if (!AppendEntry3ds(list, index->nodes, node, listName)) {
         db->nodeTagListDirty = 1;
+        return;
+    }
+    // Every child before the node ranks at least as high as the node.
+    index->nodes.lowestRank = value;
 }
 
 bool CheckName3ds(const char* name, size_t limit, const char* what, size_t field)

@@ -128,10 +128,12 @@ chunk3ds* GetOrAddMData3ds(database3ds* db);
 void InsertNamedObject3ds(database3ds* db, chunk3ds* mdata, chunk3ds* object, const char* name);
 void InsertMatEntry3ds(database3ds* db, chunk3ds* parent, chunk3ds* entry, const char* name);
 
-// Enters a keyframer node just inserted under KFDATA into the up-to-date
-// node list under its list name (name, or name.instance for an instanced
-// object node), when no node follows it; otherwise the list is left to
-// its rebuild. A dirty list stays dirty.
+// Inserts a new keyframer node chunk under KFDATA where AddChildOrdered3ds
+// would (from the up-to-date node list's last node when no child before
+// it ranks lower), and enters it into that list under its list name
+// (name, or name.instance for an instanced object node) when no node
+// follows it; otherwise the list is left to its rebuild. A dirty list
+// stays dirty.
 void InsertNodeTag3ds(database3ds* db, chunk3ds* kfdata, chunk3ds* node, const char* listName);
 
 // The longest names a 3DS file holds.

@@ -23,6 +23,19 @@ void* KfAddChunk3ds(chunk3ds* parent, chunktag3ds tag, chunk3ds** out = nullptr)
     return data;
 }
 
+// A new chunk of tag, for a parent that must be given (null when none is
+// or the chunk cannot be made).
+chunk3ds* KfNewNode3ds(chunktag3ds tag, chunk3ds* parent)
+{
+    if (parent == nullptr) {
+        PushErrList3ds(ERR_INVALID_ARG);
+        return nullptr;
+    }
+    chunk3ds* chunk = nullptr;
+    InitChunkAs3ds(&chunk, tag);
+    return chunk;
+}
+
 chunk3ds* KfFind3ds(chunk3ds* root, chunktag3ds tag)
 {
     chunk3ds* found = nullptr;
@@ -100,17 +113,21 @@ void kfGetKfSeg(chunk3ds* root, chunk3ds** out)
         AddChildOrdered3ds(root, *out);
 }
 
+chunk3ds* kfPutListedNode(database3ds* db, chunktag3ds tag, chunk3ds* kfdata, const char* listName)
+{
+    chunk3ds* chunk = db != nullptr ? KfNewNode3ds(tag, kfdata) : nullptr;
+    if (db == nullptr)
+        PushErrList3ds(ERR_INVALID_ARG);
+    if (chunk != nullptr)
+        InsertNodeTag3ds(db, kfdata, chunk, listName);
+    return chunk;
+}
+
 chunk3ds* kfPutGenericNode(chunktag3ds tag, chunk3ds* parent)
 {
-    if (parent == nullptr) {
-        PushErrList3ds(ERR_INVALID_ARG);
-        return nullptr;
-    }
-    chunk3ds* chunk = nullptr;
-    InitChunkAs3ds(&chunk, tag);
-    if (chunk == nullptr)
-        return nullptr;
-    AddChildOrdered3ds(parent, chunk);
+    chunk3ds* chunk = KfNewNode3ds(tag, parent);
+    if (chunk != nullptr)
+        AddChildOrdered3ds(parent, chunk);
     return chunk;
 }
 
@@ -193,15 +210,15 @@ void kfPutRollTrack(uint32_t count, uint16_t flags, const keyheader3ds* keys, co
     kfPutTrack(ROLL_TRACK_TAG, count, flags, keys, angles, sizeof(float), node);
 }
 
-chunk3ds* kfPutTargetTrack(const char* parentName, uint32_t count, uint16_t flags, const keyheader3ds* keys,
-                           const point3ds* points, const char* name, uint16_t flags1, uint16_t flags2,
-                           targettype3ds type, chunk3ds* kfdata)
+chunk3ds* kfPutTargetTrack(database3ds* db, const char* parentName, uint32_t count, uint16_t flags,
+                           const keyheader3ds* keys, const point3ds* points, const char* name, uint16_t flags1,
+                           uint16_t flags2, targettype3ds type, chunk3ds* kfdata)
 {
     if (kfdata == nullptr || name == nullptr) {
         PushErrList3ds(ERR_INVALID_ARG);
         return nullptr;
     }
-    chunk3ds* target = kfPutGenericNode(type == LightTarget3ds ? L_TARGET_NODE_TAG : TARGET_NODE_TAG, kfdata);
+    chunk3ds* target = kfPutListedNode(db, type == LightTarget3ds ? L_TARGET_NODE_TAG : TARGET_NODE_TAG, kfdata, name);
     if (target == nullptr || FtkStop3ds())
         return target;
     kfPutNodeId(target);

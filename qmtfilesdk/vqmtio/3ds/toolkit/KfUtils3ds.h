@@ -29,6 +29,10 @@ struct xdata3ds
 // when missing.
 void kfGetKfSeg(chunk3ds* root, chunk3ds** out);
 chunk3ds* kfPutGenericNode(chunktag3ds tag, chunk3ds* parent);
+// A new keyframer node of tag under kfdata, in its ordered place and in the
+// database's node list under listName (InsertNodeTag3ds); null when it
+// could not be made.
+chunk3ds* kfPutListedNode(database3ds* db, chunktag3ds tag, chunk3ds* kfdata, const char* listName);
 void kfPutNodeId(chunk3ds* node);
 // A null parent name adds no PARENT_NAME; an empty one does.
 void kfPutNodeHeader(const char* name, uint16_t flags1, uint16_t flags2, const char* parentName, chunk3ds* node);
@@ -51,9 +55,11 @@ void kfPutPosTrack(uint32_t count, uint16_t flags, const keyheader3ds* keys, con
 void kfPutColorTrack(uint32_t count, uint16_t flags, const keyheader3ds* keys, const fcolor3ds* colors,
                      chunk3ds* node);
 void kfPutRollTrack(uint32_t count, uint16_t flags, const keyheader3ds* keys, const float* angles, chunk3ds* node);
-chunk3ds* kfPutTargetTrack(const char* parentName, uint32_t count, uint16_t flags, const keyheader3ds* keys,
-                           const point3ds* points, const char* name, uint16_t flags1, uint16_t flags2,
-                           targettype3ds type, chunk3ds* kfdata);
+// A target node under kfdata, entered into the database's node list
+// under name, with its id, header and position track.
+chunk3ds* kfPutTargetTrack(database3ds* db, const char* parentName, uint32_t count, uint16_t flags,
+                           const keyheader3ds* keys, const point3ds* points, const char* name, uint16_t flags1,
+                           uint16_t flags2, targettype3ds type, chunk3ds* kfdata);
 void kfFindNamedAndTaggedChunk(database3ds* db, const char* name, chunktag3ds tag, chunk3ds** out);
 uint32_t kfGetGenericNodeCount(database3ds* db, chunktag3ds tag);
 void kfGetGenericNodeNameList(database3ds* db, chunktag3ds tag, namelist3ds** list);

@@ -109,9 +109,8 @@ void PutOmnilightMotion3ds(database3ds* db, kfomni3ds* motion)
         return;
     chunk3ds* xdata = nullptr;
     kfExtractXdata(db, motion->name, LIGHT_NODE_TAG, &xdata);
-    chunk3ds* node = kfPutGenericNode(LIGHT_NODE_TAG, kfdata);
+    chunk3ds* node = kfPutListedNode(db, LIGHT_NODE_TAG, kfdata, motion->name);
     if (node != nullptr && !FtkStop3ds()) {
-        InsertNodeTag3ds(db, kfdata, node, motion->name);
         kfPutNodeId(node);
         kfPutNodeHeader(motion->name, motion->flags1, motion->flags2, motion->parent, node);
         PutTrack(node, POS_TRACK_TAG, motion->posCount, motion->posFlags, motion->posKeys, motion->posValues);

@@ -189,15 +189,12 @@ inline TargetedNodes PutTargetedNodes(database3ds* db, chunk3ds* kfdata, const T
     // The new nodes enter the node list as they are made (a rebuild when
     // they do not come last).
     if (r.targetCount != 0 && r.targetKeys != nullptr && r.targetValues != nullptr) {
-        made.target = kfPutTargetTrack(r.targetParent, r.targetCount, r.targetFlags, r.targetKeys, r.targetValues,
+        made.target = kfPutTargetTrack(db, r.targetParent, r.targetCount, r.targetFlags, r.targetKeys, r.targetValues,
                                        r.name, r.targetFlags1, r.targetFlags2, r.targetType, kfdata);
-        if (made.target != nullptr)
-            InsertNodeTag3ds(db, kfdata, made.target, r.name);
     }
-    made.node = kfPutGenericNode(r.tag, kfdata);
+    made.node = kfPutListedNode(db, r.tag, kfdata, r.name);
     if (made.node == nullptr || FtkStop3ds())
         return made;
-    InsertNodeTag3ds(db, kfdata, made.node, r.name);
     kfPutNodeId(made.node);
     kfPutNodeHeader(r.name, r.flags1, r.flags2, r.parent, made.node);
     return made;

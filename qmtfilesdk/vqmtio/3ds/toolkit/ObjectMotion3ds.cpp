@@ -163,14 +163,13 @@ void PutObjectMotion3ds(database3ds* db, kfmesh3ds* motion)
         return;
     chunk3ds* xdata = nullptr;
     kfExtractXdata(db, motion->name, OBJECT_NODE_TAG, &xdata);
-    chunk3ds* node = kfPutGenericNode(OBJECT_NODE_TAG, kfdata);
+    const std::string listName =
+        motion->instance[0] != '\0' ? std::string(motion->name) + "." + motion->instance : std::string(motion->name);
+    chunk3ds* node = kfPutListedNode(db, OBJECT_NODE_TAG, kfdata, listName.c_str());
     if (node == nullptr || FtkStop3ds()) {
         ReleaseChunk3ds(&xdata);
         return;
     }
-    const std::string listName =
-        motion->instance[0] != '\0' ? std::string(motion->name) + "." + motion->instance : std::string(motion->name);
-    InsertNodeTag3ds(db, kfdata, node, listName.c_str());
     kfPutNodeId(node);
     kfPutNodeHeader(motion->name, motion->flags1, motion->flags2, motion->parent, node);
     if (motion->instance[0] != '\0')

@@ -1,9 +1,10 @@
 #include "base/containers/VTreeWalk.h"
 
+#include "../../../common/RunOnSmallStack.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -138,20 +139,7 @@ TEST(VTreeWalk, ADeepChainWalksOnASmallStack)
             },
             [&](WalkNode*) { ++left; });
     };
-    pthread_attr_t attributes;
-    ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(
-                  &thread, &attributes,
-                  [](void* work) -> void* {
-                      (*static_cast<std::function<void()>*>(work))();
-                      return nullptr;
-                  },
-                  &walk),
-              0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attributes);
+    ASSERT_TRUE(qmttest::RunOnSmallStack(256 * 1024, walk));
     EXPECT_EQ(entered, depth);
     EXPECT_EQ(left, depth);
 }

@@ -1,5 +1,7 @@
 #include "base/files/VXmlParseMessages.h"
 
+#include "../../../common/StandardErrorCapture.h"
+
 #include "base/files/VQmtLocalization.h"
 #include "base/files/XmlHelper.h"
 
@@ -21,25 +23,7 @@ namespace {
 const std::string kBadShiftJis = std::string("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<a b=\"") +
                                  "\x82\xa0\xff\xfe\x80\xa0" + "\"/>\n";
 
-// What run printed on the standard error.
-std::string StandardErrorOf(const std::function<void()>& run)
-{
-    std::fflush(stderr);
-    char path[] = "/tmp/xmlstderrXXXXXX";
-    const int file = mkstemp(path);
-    const int saved = dup(2);
-    dup2(file, 2);
-    run();
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    std::string text(4096, '\0');
-    const ssize_t count = pread(file, &text[0], text.size(), 0);
-    close(file);
-    unlink(path);
-    text.resize(count > 0 ? static_cast<size_t>(count) : 0);
-    return text;
-}
+using qmttest::StandardErrorOf;
 
 } // namespace
 

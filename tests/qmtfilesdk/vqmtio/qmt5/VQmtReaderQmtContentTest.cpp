@@ -659,6 +659,43 @@ TEST_F(ReaderQmtContentTest, MediaDuplicatesAndPosesOfTheModelForm)
     EXPECT_TRUE(rest->IsLocalMatrix(0));
 }
 
+// The copies of one material that models each carry become one material,
+// and every material element of the models names that one (none keeps a
+// copy that was destroyed): elements of an index into the node's
+// materials and direct ones (a "Materials" record without an assignation).
+TEST_F(ReaderQmtContentTest, EqualMaterialsOfTheModelsBecomeOneThatEveryMaterialElementNames)
+{
+    for (const char* assignation : {"AllSame", ""}) {
+        SCOPED_TRACE(*assignation != '\0' ? assignation : "no assignation");
+        const std::string path = Handwritten("materials.qmt", [&](VQmt& file) {
+            Records r{file};
+            for (const char* name : {"Model::A", "Model::B", "Model::C"}) {
+                r.Block("Model", name, [&] {
+                    SquareMesh(r);
+                    r.Block("Material", "Material::Red", [&] { r.Doubles("Diffuse", {1, 0, 0}); });
+                    if (*assignation != '\0')
+                        r.Text("MaterialAssignation", assignation);
+                    r.Ints("Materials", {0});
+                });
+            }
+        });
+        VQmtScene* target = Read(path);
+        ASSERT_EQ(1, target->GetMaterialCount());
+        VQmtSurfaceMaterial* red = target->GetMaterial(0);
+        for (const char* name : {"A", "B", "C"}) {
+            SCOPED_TRACE(name);
+            VQmtNode* node = Find(*target, name);
+            ASSERT_NE(nullptr, node);
+            ASSERT_EQ(1, node->GetMaterialCount());
+            EXPECT_EQ(red, node->GetMaterial(0));
+            VQmtLayerElementMaterial* element = node->GetMesh()->GetLayer(0)->GetMaterials();
+            ASSERT_NE(nullptr, element);
+            EXPECT_EQ(*assignation != '\0' ? E::eIndexToDirect : E::eDirect, element->GetReferenceMode());
+            EXPECT_EQ(std::vector<VQmtSurfaceMaterial*>{red}, Items(element->GetDirectArray()));
+        }
+    }
+}
+
 namespace {
 VTime Frames(int frames)
 {

@@ -209,6 +209,83 @@ TEST_F(Database3dsTest, TheIndexedListsEqualTheirRebuildsAfterEveryPut)
     EXPECT_EQ(ftkerr3ds, 0) << ErrorTexts();
 }
 
+// New keyframer nodes stand where ordered insertion puts them (KFDATA's
+// children rank KFHDR, then the nodes of cameras, objects, targets and
+// spots, then ambient nodes, then the rest), whatever ranks the last node
+// listed, and the node list equals its rebuild after every put. The file
+// holds a chunk of low rank between its nodes and one after them.
+TEST_F(Database3dsTest, NewNodesTakeTheirOrderedPlaceAndTheNodeListEqualsItsRebuild)
+{
+    database3ds* db = LoadBytes(File({}, {Node(OBJECT_NODE_TAG, "a", 0, -1), Chunk(LIGHT_NODE_TAG, ""),
+                                          Node(OBJECT_NODE_TAG, "b", 1, -1), Chunk(HI_SHADOW_BIAS, F32(1))}));
+    chunk3ds* kfdata = Find(db->root, KFDATA);
+    ASSERT_NE(kfdata, nullptr);
+    // KFDATA's children by tag and node name (what the node list rebuilds
+    // from), and the list against its rebuild.
+    auto children = [&] {
+        std::vector<std::string> names;
+        for (chunk3ds* child = kfdata->children; child != nullptr; child = child->sibling) {
+            char name[kObjectNameLength3ds + 1] = "";
+            chunk3ds* header = Find(child, NODE_HDR);
+            if (header != nullptr && ReadChunkData3ds(header) != nullptr)
+                std::snprintf(name, sizeof(name), "%s", static_cast<NodeHdrData3ds*>(header->data)->objName);
+            char text[32];
+            std::snprintf(text, sizeof(text), "%04X %s", static_cast<unsigned>(child->tag), name);
+            names.push_back(text);
+        }
+        return names;
+    };
+    auto listEqualsRebuild = [&](const char* when) {
+        SCOPED_TRACE(when);
+        UpdateNodeTagList3ds(db);
+        const std::vector<std::string> kept = ListNames(db->nodeTagList);
+        MakeNodeTagListDirty3ds(db);
+        UpdateNodeTagList3ds(db);
+        EXPECT_EQ(kept, ListNames(db->nodeTagList));
+    };
+    struct Put
+    {
+        chunktag3ds tag;
+        const char* name;
+    };
+    auto putAll = [&](const std::vector<Put>& puts) {
+        for (const Put& put : puts) {
+            UpdateNodeTagList3ds(db);
+            chunk3ds* node = kfPutListedNode(db, put.tag, kfdata, put.name);
+            ASSERT_NE(node, nullptr);
+            kfPutNodeHeader(put.name, 0, 0, nullptr, node);
+            listEqualsRebuild(put.name);
+        }
+    };
+    // Before the light chunk of no rank that the file holds after its
+    // first node (its last node b stands behind it), the ambient node
+    // included; a node of no rank last; nodes of high rank before the
+    // ambient node again.
+    putAll({{OBJECT_NODE_TAG, "c"},
+            {CAMERA_NODE_TAG, "d"},
+            {AMBIENT_NODE_TAG, "amb"},
+            {LIGHT_NODE_TAG, "l"},
+            {OBJECT_NODE_TAG, "e"},
+            {SPOTLIGHT_NODE_TAG, "f"}});
+    EXPECT_EQ(children(), (std::vector<std::string>{"B00A ", "B002 a", "B002 c", "B003 d", "B002 e", "B007 f",
+                                                    "B001 amb", "B005 ", "B002 b", "1410 ", "B005 l"}));
+
+    // A new database: each node behind the last while none before ranks
+    // lower, else in its ordered place.
+    db = NewDb();
+    kfGetKfSeg(db->root, &kfdata);
+    ASSERT_NE(kfdata, nullptr);
+    putAll({{OBJECT_NODE_TAG, "p"},
+            {OBJECT_NODE_TAG, "q"},
+            {AMBIENT_NODE_TAG, "r"},
+            {OBJECT_NODE_TAG, "s"},
+            {LIGHT_NODE_TAG, "t"},
+            {OBJECT_NODE_TAG, "u"}});
+    EXPECT_EQ(children(),
+              (std::vector<std::string>{"B00A ", "B002 p", "B002 q", "B002 s", "B002 u", "B001 r", "B005 t"}));
+    EXPECT_EQ(ftkerr3ds, 0) << ErrorTexts();
+}
+
 TEST_F(Database3dsTest, ClosingTheSourceFirstLoadsWhatTheDatabaseStillNeeds)
 {
     database3ds* db = LoadBytes(File({Mesh("first", 1), Mesh("second", 2)}), "first.3ds");
@@ -300,7 +377,7 @@ TEST_F(Database3dsTest, KeyframerNodesAreMadeFoundAndListed)
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->header.keycount, 2u);
     EXPECT_EQ(static_cast<point3ds*>(track->values)[1].y, 5.0f);
-    chunk3ds* target = kfPutTargetTrack("", 2, 0, keys, points, "cam", 0, 0, CameraTarget3ds, kfdata);
+    chunk3ds* target = kfPutTargetTrack(db, "", 2, 0, keys, points, "cam", 0, 0, CameraTarget3ds, kfdata);
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->tag, TARGET_NODE_TAG);
     char parent[kParentNameSize3ds] = "junk";
