@@ -324,6 +324,11 @@ protected:
         VQmtScene* back = roadprograms::ReadScene(*manager, path);
         ASSERT_NE(back, nullptr);
         const Looks after = LooksOf(*back);
+        // The scene's materials, each once: none copied on the way (a QMT
+        // file holds every material of the scene, shown or not).
+        if (writer.kind == Kind::eQmt || writer.kind == Kind::eCollada) {
+            EXPECT_EQ(back->GetMaterialCount(), scene.GetMaterialCount());
+        }
         back->Destroy();
         SCOPED_TRACE("read: " + Describe(before) + "\nback: " + Describe(after) + said);
         EXPECT_EQ(after.triangles, before.triangles);
