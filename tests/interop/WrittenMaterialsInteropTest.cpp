@@ -196,8 +196,9 @@ const char* const kFixtures[][2] = {
 const char* const kPictures[] = {"forms/maps/wood.png", "forms/maps/other.png", "forms/maps/stone.png", "tex.png"};
 
 // The model files read: the fixtures (not the libraries and parts that
-// they link), the peers' files, and a 3DS file of ours whose one mesh shows
-// a textured and a plain material.
+// they link), the peers' files, the example scene as the host exports it,
+// and a 3DS file of ours whose one mesh shows a textured and a plain
+// material.
 const char* const kInputs[] = {
     "forms/image_in_effect.dae", "forms/image_in_profile.dae", "forms/two_libraries.dae",
     "forms/vertex_inputs.dae",   "forms/valid_forms.dae",      "forms/linked_scene.dae",
@@ -208,6 +209,7 @@ const char* const kInputs[] = {
     "blinn.dae",                 "mixed.dae",                  "pair.dae",
     "shared.3ds",                "target_camera.3ds",          "pycollada_skinned.dae",
     "ezdxf_R12.dxf",             "ezdxf_R2000.dxf",            "mixed.3ds",
+    "example.qmt",
 };
 
 // The warning of the list that holds part; empty when none does.
@@ -399,6 +401,8 @@ TEST_F(WrittenMaterialsInterop, EveryWriterKeepsTheMaterialsTexturesOpacityAndFa
     Peer("fixtures/pycollada_skinned_scene.py", "'" + folder + "/pycollada_skinned.dae'");
     for (const char* version : {"R12", "R2000"})
         Peer("DxfEzdxfPeer.py", std::string("write ") + version + " '" + folder + "/ezdxf_" + version + ".dxf'");
+    std::string log;
+    ASSERT_TRUE(ExportExampleScene(folder + "/example.qmt", "QMT binary (*.qmt)", log)) << log;
     VQmtScene* mixed = roadprograms::ReadScene(*manager, folder + "/mixed.dae");
     ASSERT_NE(mixed, nullptr);
     ASSERT_TRUE(qmttest::ExportByDescription(manager, mixed, folder + "/mixed.3ds", "Meshwright 3DS (*.3ds)"));
