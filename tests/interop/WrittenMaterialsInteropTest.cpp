@@ -145,18 +145,12 @@ struct Writer
 };
 
 const Writer kWriters[] = {
-    {"QMT binary (*.qmt)", "qmt", Kind::eQmt},
-    {"QMT ascii (*.qmt)", "qmt", Kind::eQmt},
-    {"QMT encrypted (*.qmt)", "qmt", Kind::eQmt},
-    {"QMT 5.0 binary (*.qmt)", "qmt", Kind::eQmt},
-    {"QMT 5.0 ascii (*.qmt)", "qmt", Kind::eQmt},
-    {"QMT 7.0 binary (*.qmt)", "qmt", Kind::eQmt},
-    {"QMT 7.0 ascii (*.qmt)", "qmt", Kind::eQmt},
-    {"QMT 7.0 encrypted (*.qmt)", "qmt", Kind::eQmt},
-    {"Collada DAE (*.dae)", "dae", Kind::eCollada},
-    {"Orvel OBJ (*.obj)", "obj", Kind::eObj},
-    {"Meshwright 3DS (*.3ds)", "3ds", Kind::e3ds},
-    {"Draftel DXF (*.dxf)", "dxf", Kind::eDxf},
+    {"QMT binary (*.qmt)", "qmt", Kind::eQmt},      {"QMT ascii (*.qmt)", "qmt", Kind::eQmt},
+    {"QMT encrypted (*.qmt)", "qmt", Kind::eQmt},   {"QMT 5.0 binary (*.qmt)", "qmt", Kind::eQmt},
+    {"QMT 5.0 ascii (*.qmt)", "qmt", Kind::eQmt},   {"QMT 7.0 binary (*.qmt)", "qmt", Kind::eQmt},
+    {"QMT 7.0 ascii (*.qmt)", "qmt", Kind::eQmt},   {"QMT 7.0 encrypted (*.qmt)", "qmt", Kind::eQmt},
+    {"Collada DAE (*.dae)", "dae", Kind::eCollada}, {"Orvel OBJ (*.obj)", "obj", Kind::eObj},
+    {"Meshwright 3DS (*.3ds)", "3ds", Kind::e3ds},  {"Draftel DXF (*.dxf)", "dxf", Kind::eDxf},
 };
 
 // The files (below tests/) and where each goes in the test's folder, so
@@ -196,20 +190,39 @@ const char* const kFixtures[][2] = {
 const char* const kPictures[] = {"forms/maps/wood.png", "forms/maps/other.png", "forms/maps/stone.png", "tex.png"};
 
 // The model files read: the fixtures (not the libraries and parts that
-// they link), the peers' files, the example scene as the host exports it,
-// and a 3DS file of ours whose one mesh shows a textured and a plain
-// material.
+// they link), the peers' files, the example scene as the host exports it
+// (in versions 6 and 7, which keep textures apart) and a 3DS file of ours
+// whose one mesh shows a textured and a plain material.
 const char* const kInputs[] = {
-    "forms/image_in_effect.dae", "forms/image_in_profile.dae", "forms/two_libraries.dae",
-    "forms/vertex_inputs.dae",   "forms/valid_forms.dae",      "forms/linked_scene.dae",
-    "forms/opacity_modes.dae",   "counts/long_arrays.dae",     "counts/effect_counts.dae",
-    "counts/primitive_counts.dae", "rounded_rig.dae",          "degenerate_view.dae",
-    "repeated_morph.dae",        "primitives.dae",             "frames/scoped.dae",
-    "frames/linked_cm.dae",      "red.obj",                    "mixed.obj",
-    "blinn.dae",                 "mixed.dae",                  "pair.dae",
-    "shared.3ds",                "target_camera.3ds",          "pycollada_skinned.dae",
-    "ezdxf_R12.dxf",             "ezdxf_R2000.dxf",            "mixed.3ds",
+    "forms/image_in_effect.dae",
+    "forms/image_in_profile.dae",
+    "forms/two_libraries.dae",
+    "forms/vertex_inputs.dae",
+    "forms/valid_forms.dae",
+    "forms/linked_scene.dae",
+    "forms/opacity_modes.dae",
+    "counts/long_arrays.dae",
+    "counts/effect_counts.dae",
+    "counts/primitive_counts.dae",
+    "rounded_rig.dae",
+    "degenerate_view.dae",
+    "repeated_morph.dae",
+    "primitives.dae",
+    "frames/scoped.dae",
+    "frames/linked_cm.dae",
+    "red.obj",
+    "mixed.obj",
+    "blinn.dae",
+    "mixed.dae",
+    "pair.dae",
+    "shared.3ds",
+    "target_camera.3ds",
+    "pycollada_skinned.dae",
+    "ezdxf_R12.dxf",
+    "ezdxf_R2000.dxf",
+    "mixed.3ds",
     "example.qmt",
+    "example7.qmt",
 };
 
 // The warning of the list that holds part; empty when none does.
@@ -269,8 +282,8 @@ std::multiset<std::set<std::string>> MapNames(const Looks& looks, const std::vec
 ::testing::AssertionResult EachNear(const std::vector<double>& some, const std::vector<double>& all, double tolerance)
 {
     for (double value : some) {
-        const bool near = std::any_of(all.begin(), all.end(),
-                                      [&](double other) { return std::fabs(other - value) <= tolerance; });
+        const bool near =
+            std::any_of(all.begin(), all.end(), [&](double other) { return std::fabs(other - value) <= tolerance; });
         if (!near)
             return ::testing::AssertionFailure() << "the opacity " << value << " has no like";
     }
@@ -403,6 +416,7 @@ TEST_F(WrittenMaterialsInterop, EveryWriterKeepsTheMaterialsTexturesOpacityAndFa
         Peer("DxfEzdxfPeer.py", std::string("write ") + version + " '" + folder + "/ezdxf_" + version + ".dxf'");
     std::string log;
     ASSERT_TRUE(ExportExampleScene(folder + "/example.qmt", "QMT binary (*.qmt)", log)) << log;
+    ASSERT_TRUE(ExportExampleScene(folder + "/example7.qmt", "QMT 7.0 binary (*.qmt)", log)) << log;
     VQmtScene* mixed = roadprograms::ReadScene(*manager, folder + "/mixed.dae");
     ASSERT_NE(mixed, nullptr);
     ASSERT_TRUE(qmttest::ExportByDescription(manager, mixed, folder + "/mixed.3ds", "Meshwright 3DS (*.3ds)"));

@@ -312,8 +312,9 @@ bool VQmtWriter3DS::CleanupWrite(bool write)
                            .c_str());
         if (mTexturedRecords > 0) {
             const size_t count = mTexturedMaterials.size();
-            AddWarning((std::to_string(count) + (count == 1 ? " material with a texture is" : " materials with textures are") +
-                        " written as " + std::to_string(mTexturedRecords) +
+            AddWarning((std::to_string(count) +
+                        (count == 1 ? " material with a texture is" : " materials with textures are") + " written as " +
+                        std::to_string(mTexturedRecords) +
                         (mTexturedRecords == 1 ? " 3DS material" : " 3DS materials") +
                         " named after the mesh and the texture, one for each mesh that shows " +
                         (count == 1 ? "it" : "them") + " (a 3DS material holds its texture maps): \"" + mFirstTextured +
