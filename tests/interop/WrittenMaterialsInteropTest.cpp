@@ -1,13 +1,14 @@
 // Every model file of the interoperability tests (the fixtures they read,
-// and the files that pycollada and ezdxf write for them) read, written by
-// every writer that carries geometry and read back: the materials that the
-// nodes show, those of them with a texture and the texture files' names,
-// each material's opacity and the faces (as the triangles they cover) keep
-// their counts, or the write's warnings say what the format could not
-// carry: DXF holds colour numbers and no material; a 3DS material holds its
-// texture maps, so a textured material becomes one 3DS material per mesh
-// that shows it, named after the mesh, and a texture file name too long
-// for a map is replaced; 3DS keeps transparency in whole percents, cut.
+// the files that pycollada and ezdxf write for them, the example scene the
+// host exports) read, written by every writer that carries geometry and
+// read back: the materials that the nodes show, those of them with a
+// texture and the texture files' names, each material's opacity and the
+// faces (as the triangles they cover) keep their counts, or the write's
+// warnings say what the format could not carry: DXF holds colour numbers
+// and no material; a 3DS material holds its texture maps, so a textured
+// material becomes one 3DS material per mesh that shows it, named after
+// the mesh, and a texture file name too long for a map is replaced; 3DS
+// keeps transparency in whole percents, cut.
 
 #include "../examples/ConvertedScene.h"
 #include "PeerPrograms.h"
