@@ -11,13 +11,16 @@
 #include "vqmtio/VQmtImporter.h"
 
 #include <string>
+#include <vector>
 
 namespace qmttest {
 
 // Writes the scene to path with the writer of the description; on a failure
-// the exporter's reason goes to error when given.
+// the exporter's reason goes to error when given, and the write's warnings
+// to warnings when given.
 inline bool ExportByDescription(VQmtSdkManager* manager, VQmtScene* scene, const std::string& path,
-                                const char* description, std::string* error = nullptr)
+                                const char* description, std::string* error = nullptr,
+                                std::vector<std::string>* warnings = nullptr)
 {
     VQmtExporter* exporter = VQmtExporter::Create(manager, "");
     bool written = exporter->Initialize(path.c_str());
@@ -28,6 +31,8 @@ inline bool ExportByDescription(VQmtSdkManager* manager, VQmtScene* scene, const
     const char* reason = exporter->GetLastErrorString();
     if (error != nullptr)
         *error = written || reason == nullptr ? "" : reason;
+    if (warnings != nullptr)
+        *warnings = exporter->GetWarnings();
     exporter->Destroy();
     return written;
 }

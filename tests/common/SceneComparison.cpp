@@ -39,6 +39,7 @@
 #include "scene/shading/VQmtBindingTableBase.h"
 #include "scene/shading/VQmtBindingTableEntry.h"
 #include "scene/shading/VQmtLayeredTexture.h"
+#include "scene/shading/VQmtSurfaceMaterial.h"
 #include "scene/shading/VQmtTexture.h"
 #include "scene/characters/VQmtCharacterLink.h"
 #include "scene/characters/VQmtCharacterPose.h"
@@ -973,6 +974,42 @@ std::string ComparePoses(VQmtScene& expected, VQmtScene& actual, const PoseCompa
         }
     }
     return "";
+}
+
+std::vector<PolygonShading> ShadingOfPolygons(VQmtNode& node)
+{
+    std::vector<PolygonShading> shading;
+    VQmtMesh* mesh = dynamic_cast<VQmtMesh*>(node.GetGeometry());
+    VQmtLayer* layer = mesh != nullptr ? mesh->GetLayer(0) : nullptr;
+    if (layer == nullptr)
+        return shading;
+    VQmtLayerElementMaterial* materials = layer->GetMaterials();
+    VQmtLayerElementTexture* textures = layer->GetTextures(VQmtLayerElement::eDiffuseTextures);
+    // The element's index for polygon p: its one index for all polygons,
+    // else the polygon's own; -1 when it has none.
+    auto indexAt = [](VQmtLayerElement& element, VQmtLayerElementArrayTemplate<int>& indices, int p) {
+        if (indices.GetCount() == 0)
+            return -1;
+        return element.GetMappingMode() == VQmtLayerElement::eAllSame ? indices.GetAt(0)
+               : p < indices.GetCount()                                 ? indices.GetAt(p)
+                                                                        : -1;
+    };
+    for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
+        PolygonShading polygon;
+        const int m = materials != nullptr ? indexAt(*materials, materials->GetIndexArray(), p) : -1;
+        polygon.mMaterial = m >= 0 && m < node.GetMaterialCount() ? node.GetMaterial(m) : nullptr;
+        if (polygon.mMaterial != nullptr) {
+            VQmtProperty diffuse = polygon.mMaterial->FindProperty("DiffuseColor", true);
+            if (diffuse.IsValid())
+                polygon.mTexture = dynamic_cast<VQmtTexture*>(diffuse.GetSrcObject(VQmtTexture::ClassId, 0));
+        }
+        const int t =
+            polygon.mTexture == nullptr && textures != nullptr ? indexAt(*textures, textures->GetIndexArray(), p) : -1;
+        if (t >= 0 && t < textures->GetDirectArray().GetCount())
+            polygon.mTexture = textures->GetDirectArray().GetAt(t);
+        shading.push_back(polygon);
+    }
+    return shading;
 }
 
 double SceneExtent(VQmtScene& scene, const std::vector<VTime>& times)

@@ -8,8 +8,11 @@
 
 class VQmtDocument;
 class VQmtGeometryBase;
+class VQmtNode;
 class VQmtObject;
 class VQmtScene;
+class VQmtSurfaceMaterial;
+class VQmtTexture;
 
 // Compares documents (as a rule scenes) object by object for the tests: a
 // round trip, or a scene before and after an operation that must leave it
@@ -59,6 +62,19 @@ std::string CompareDescriptions(const std::vector<std::string>& expected, const 
 
 // Empty when the documents are alike; else their first difference.
 std::string CompareScenes(VQmtDocument& expected, VQmtDocument& actual);
+
+// What a polygon of a node's mesh shows, as the writers take it: its
+// material (by the layer's material element; null for none) and its
+// diffuse texture (on the material's diffuse channel, else by the layer's
+// diffuse texture element; null for none).
+struct PolygonShading
+{
+    VQmtSurfaceMaterial* mMaterial = nullptr;
+    VQmtTexture* mTexture = nullptr;
+};
+
+// One entry per polygon of the node's mesh, in order; none without a mesh.
+std::vector<PolygonShading> ShadingOfPolygons(VQmtNode& node);
 
 // What a user sees of two scenes' nodes: each node's world matrix, as
 // evaluated in the scene's current take (look-at targets applied), at each

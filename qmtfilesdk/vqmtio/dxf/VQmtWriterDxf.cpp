@@ -125,13 +125,14 @@ bool VQmtWriterDxf::PreprocessScene(VQmtScene& scene)
     // each other character of a name becomes one "_" (one for a character
     // beyond ASCII, never a part of one). The node names the renamer
     // changes are kept as given, so that the write can count the layers
-    // whose names it changed.
+    // whose names it changed; the material names, so that the write names
+    // the materials it does not keep as the scene does.
     mGivenNames.clear();
     VQmtSceneRenamer renamer(&scene);
     renamer.SetTextRule(VQmtRenamingStrategy::eReplaceCharacters);
     renamer.SetRenameObserver([&](VQmtObject& object) {
-        if (VQmtNode* node = dynamic_cast<VQmtNode*>(&object))
-            mGivenNames.emplace(node, object.GetName() != nullptr ? object.GetName() : "");
+        if (dynamic_cast<VQmtNode*>(&object) != nullptr || dynamic_cast<VQmtSurfaceMaterial*>(&object) != nullptr)
+            mGivenNames.emplace(&object, object.GetName() != nullptr ? object.GetName() : "");
     });
     renamer.RenameFor(VQmtSceneRenamer::eToQmtOldFormats);
     return true;
@@ -258,6 +259,8 @@ bool VQmtWriterDxf::Write(VQmtDocument* document, VQmtStreamOptions* options)
     mWorkTotal = 0.0;
     mWorkDone = 0.0;
     mNonFinite = 0;
+    mColouredMaterials.clear();
+    mFirstColouredMaterial.clear();
     for (const auto& line : kDxfHeader)
         Pair(line[0], line[1]);
     if (children > 0) {
@@ -287,6 +290,15 @@ bool VQmtWriterDxf::Write(VQmtDocument* document, VQmtStreamOptions* options)
     Pair("  0", "EOF");
     // The layer names that are not the nodes' names, once for the write.
     WarnChangedNames(mChangedNames, mFirstChangedName, mFirstChangedLayer, "DXF");
+    if (!mColouredMaterials.empty()) {
+        const size_t count = mColouredMaterials.size();
+        const bool one = count == 1;
+        AddWarning((std::to_string(count) + (one ? " material is" : " materials are") + " written as the colour " +
+                    (one ? "number nearest its diffuse colour" : "numbers nearest their diffuse colours") +
+                    ": a DXF file holds a colour for each face and no material, so " + (one ? "its" : "their") +
+                    " name, textures and opacity are left out (the first is \"" + mFirstColouredMaterial + "\").")
+                       .c_str());
+    }
     if (mNonFinite > 0) {
         const std::string first = std::isnan(mFirstNonFinite) ? "NaN" : mFirstNonFinite > 0.0 ? "+infinity" : "-infinity";
         AddWarning((std::to_string(mNonFinite) + (mNonFinite == 1 ? " coordinate is" : " coordinates are") +
@@ -377,6 +389,16 @@ void VQmtWriterDxf::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
     const VQmtXMatrix global = node->GetGlobalFromDefaultTake(VQmtNode::eSourcePivotSet, false);
     const std::string name = LayerName(node);
     const int color = materials >= 1 ? GetNodeColor(node) : 0;
+    for (int m = 0; m < materials; ++m) {
+        const VQmtSurfaceMaterial* material = mesh->GM(m, 0, node);
+        if (material != nullptr && mColouredMaterials.insert(material).second && mColouredMaterials.size() == 1) {
+            const auto given = mGivenNames.find(material);
+            mFirstColouredMaterial = given != mGivenNames.end() ? given->second
+                                                                : std::string(material->GetName() != nullptr
+                                                                                  ? material->GetName()
+                                                                                  : "");
+        }
+    }
 
     Pair("  0", "POLYLINE");
     Pair("  8", name.c_str());

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/math/VQmtXMatrix.h"
@@ -12,6 +13,8 @@
 
 class VQmtMesh;
 class VQmtNode;
+class VQmtObject;
+class VQmtSurfaceMaterial;
 
 // Writes a scene as a DXF text file: a fixed header, a TABLES section with
 // one line type and a LAYER table, an empty BLOCKS section and an ENTITIES
@@ -75,9 +78,10 @@ private:
     // the progress of the write.
     double mWorkTotal = 0.0;
     double mWorkDone = 0.0;
-    // The node names the renamer changed, as the scene gave them; the
-    // layers written under another name than their node's, and the first.
-    std::unordered_map<const VQmtNode*, std::string> mGivenNames;
+    // The node and material names the renamer changed, as the scene gave
+    // them; the layers written under another name than their node's, and
+    // the first.
+    std::unordered_map<const VQmtObject*, std::string> mGivenNames;
     long mChangedNames = 0;
     std::string mFirstChangedName;
     std::string mFirstChangedLayer;
@@ -85,6 +89,10 @@ private:
     // refuse "inf" and "nan"), and the first of them.
     long mNonFinite = 0;
     double mFirstNonFinite = 0.0;
+    // The materials of the meshes written, which the file holds only as
+    // colour numbers, and the first of them.
+    std::unordered_set<const VQmtSurfaceMaterial*> mColouredMaterials;
+    std::string mFirstColouredMaterial;
     // The triangle meshes written in place of the nodes' geometry and the
     // names the write changed: the caller's scene is left as it was.
     TriangulatedMeshes mTriangulated{mManager};

@@ -155,6 +155,11 @@ VQmtStreamOptions* VQmtWriterQmt::GetWriteOptions(VQmt*)
 
 bool VQmtWriterQmt::PreprocessScene(VQmtScene& scene)
 {
+    // A texture on a material's channel (as files of version 6 and 7 read
+    // them) would be left out without a word: it goes into the layers of
+    // the geometries that show the material for every write, whatever
+    // version the caller names, and back after it.
+    mTextureMove.Move(mManager, scene);
     if (mExportVersion != kVersion5)
         return false;
     VQmtNode* root = scene.GetRootNode();
@@ -181,6 +186,7 @@ bool VQmtWriterQmt::PreprocessScene(VQmtScene& scene)
 
 bool VQmtWriterQmt::PostprocessScene(VQmtScene&)
 {
+    mTextureMove.Restore();
     for (auto it = mTextureMediaNames.rbegin(); it != mTextureMediaNames.rend(); ++it)
         it->first->SetMediaName(it->second);
     for (auto it = mBackgroundMediaNames.rbegin(); it != mBackgroundMediaNames.rend(); ++it)

@@ -3,6 +3,7 @@
 #include "base/containers/VArrayTemplate.h"
 #include "base/core/VString.h"
 #include "vqmtio/VQmtWriter.h"
+#include "vqmtio/qmt6/LayerTextureMove.h"
 
 #include <map>
 #include <set>
@@ -221,5 +222,9 @@ private:
     // The media names the write gave textures and camera backgrounds, as
     // they were: given back after the write.
     std::vector<std::pair<VQmtTexture*, VString>> mTextureMediaNames;
+    // The scene's textures, moved from material channels into the layer
+    // elements of its geometries for the write: a version-5 model holds
+    // the textures of its layers only.
+    LayerTextureMove mTextureMove;
     std::vector<std::pair<VQmtCamera*, VString>> mBackgroundMediaNames;
 };

@@ -119,33 +119,13 @@ std::multiset<std::string> PolygonLooks(VQmtScene& scene)
     for (int n = 0; n < scene.GetNodeCount(); ++n) {
         VQmtNode* node = scene.GetNode(n);
         VQmtMesh* mesh = dynamic_cast<VQmtMesh*>(node->GetGeometry());
-        VQmtLayer* layer = mesh != nullptr ? mesh->GetLayer(0) : nullptr;
-        if (layer == nullptr)
+        if (mesh == nullptr || mesh->GetLayer(0) == nullptr)
             continue;
-        VQmtLayerElementMaterial* materials = layer->GetMaterials();
-        VQmtLayerElementTexture* textures = layer->GetTextures(VQmtLayerElement::eDiffuseTextures);
-        auto indexAt = [](VQmtLayerElement& element, VQmtLayerElementArrayTemplate<int>& indices, int p) {
-            if (indices.GetCount() == 0)
-                return -1;
-            return element.GetMappingMode() == VQmtLayerElement::eAllSame ? indices.GetAt(0)
-                   : p < indices.GetCount()                                 ? indices.GetAt(p)
-                                                                            : -1;
-        };
         std::string line;
-        for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
-            const int m = materials != nullptr ? indexAt(*materials, materials->GetIndexArray(), p) : -1;
-            VQmtSurfaceMaterial* material = m >= 0 && m < node->GetMaterialCount() ? node->GetMaterial(m) : nullptr;
-            VQmtTexture* texture = nullptr;
-            if (material != nullptr) {
-                VQmtProperty diffuse = material->FindProperty("DiffuseColor", true);
-                if (diffuse.IsValid())
-                    texture = dynamic_cast<VQmtTexture*>(diffuse.GetSrcObject(VQmtTexture::ClassId, 0));
-            }
-            const int t = texture == nullptr && textures != nullptr ? indexAt(*textures, textures->GetIndexArray(), p) : -1;
-            if (t >= 0 && t < textures->GetDirectArray().GetCount())
-                texture = textures->GetDirectArray().GetAt(t);
-            const char* file = texture != nullptr ? texture->GetFileName() : nullptr;
-            line += std::string(line.empty() ? "" : " | ") + (material != nullptr ? material->GetName() : "<none>") +
+        for (const qmttest::PolygonShading& polygon : qmttest::ShadingOfPolygons(*node)) {
+            const char* file = polygon.mTexture != nullptr ? polygon.mTexture->GetFileName() : nullptr;
+            line += std::string(line.empty() ? "" : " | ") +
+                    (polygon.mMaterial != nullptr ? polygon.mMaterial->GetName() : "<none>") +
                     (file != nullptr && *file != '\0' ? std::string(" on ") + file : std::string());
         }
         looks.insert(line);

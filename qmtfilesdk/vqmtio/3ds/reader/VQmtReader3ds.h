@@ -98,7 +98,7 @@ private:
     void ImportBackground(VQmtScene& scene);
     bool ImportMaterials(VQmtScene& scene);
     void ImportAllObjects(VQmtScene& scene);
-    void ConvertMesh(size_t index, VQmtMesh* mesh);
+    void ConvertMesh(size_t index, VQmtMesh* mesh, VQmtScene& scene);
     // Layer 1 of a mesh some of whose materials have a second map: per
     // polygon the material and the first map's texture, added over layer 0,
     // with layer 0's UVs.
@@ -153,6 +153,9 @@ private:
     std::vector<material3ds*> mMaterialRecords;
     std::vector<VQmtSurfaceMaterial*> mMaterials;
     std::vector<TexturePair> mTexturePairs;
+    // The stand-in texture (no file, no alpha) of the untextured faces of
+    // meshes whose other faces show a texture; made for the first such mesh.
+    VQmtTexture* mUntextured = nullptr;
     std::vector<light3ds*> mOmniRecords;
     std::vector<VQmtLight*> mOmnis;
     std::vector<light3ds*> mSpotRecords;

@@ -132,12 +132,13 @@ void VQmtReader3ds::ImportAllObjects(VQmtScene& scene)
 {
     mMeshes.assign(mMeshRecords.size(), nullptr);
     mMeshMaterials.assign(mMeshRecords.size(), std::vector<VQmtSurfaceMaterial*>());
+    mUntextured = nullptr;
     for (size_t i = 0; i < mMeshRecords.size(); ++i) {
         if (mMeshRecords[i] == nullptr)
             continue;
         mMeshes[i] = VQmtMesh::Create(&scene, "");
         if (mMeshes[i] != nullptr && mMeshRecords[i]->faceCount != 0)
-            ConvertMesh(i, mMeshes[i]);
+            ConvertMesh(i, mMeshes[i], scene);
     }
     mOmnis.assign(mOmniRecords.size(), nullptr);
     for (size_t i = 0; i < mOmniRecords.size(); ++i) {
@@ -177,7 +178,7 @@ void VQmtReader3ds::ConvertCamera(const camera3ds& record, VQmtCamera* camera)
     camera->SetBackgroundColor(VQmtColor(mBackground[0], mBackground[1], mBackground[2], 1.0));
 }
 
-void VQmtReader3ds::ConvertMesh(size_t index, VQmtMesh* mesh)
+void VQmtReader3ds::ConvertMesh(size_t index, VQmtMesh* mesh, VQmtScene& scene)
 {
     const mesh3ds& record = *mMeshRecords[index];
     const uint32_t vertexCount = record.vertices != nullptr ? record.vertexCount : 0;
@@ -297,6 +298,47 @@ void VQmtReader3ds::ConvertMesh(size_t index, VQmtMesh* mesh)
         const int at = existing >= 0 ? existing : mesh->AT(texture, layer, Element::eDiffuseTextures);
         return at < 0 ? 0 : at;
     };
+    // The texture pair of a material group's faces; null when they show no
+    // texture.
+    auto groupTextures = [&](int at) -> const TexturePair* {
+        if (at < 0 || !mSwitches.texture || record.texVertexCount == 0 || size_t(at) >= mTexturePairs.size())
+            return nullptr;
+        const TexturePair& pair = mTexturePairs[size_t(at)];
+        return pair.first != nullptr || pair.second != nullptr ? &pair : nullptr;
+    };
+    // When some faces show a texture and others do not, the others index a
+    // stand-in that shows nothing (no file, no alpha: the OBJ reader's
+    // kind), put first: texture 0 would give them a texture of another
+    // material.
+    std::vector<bool> textured(faceCount, false);
+    for (uint32_t g = 0; g < record.matGroupCount && record.matGroups != nullptr; ++g) {
+        const matgroup3ds& group = record.matGroups[g];
+        if (groupTextures(FindByName(mMaterialRecords, group.name)) == nullptr)
+            continue;
+        for (uint32_t k = 0; k < group.faceCount && group.faceIndices != nullptr; ++k) {
+            if (group.faceIndices[k] < faceCount)
+                textured[group.faceIndices[k]] = true;
+        }
+    }
+    bool someTextured = false;
+    bool someUntextured = false;
+    for (uint32_t f = 0; f < faceCount; ++f) {
+        if (!faceOk(f))
+            continue;
+        if (textured[f])
+            someTextured = true;
+        else
+            someUntextured = true;
+    }
+    if (someTextured && someUntextured) {
+        if (mUntextured == nullptr) {
+            mUntextured = VQmtTexture::Create(&scene, "_empty_");
+            if (mUntextured != nullptr)
+                mUntextured->SetDefaultAlpha(0.0);
+        }
+        if (mUntextured != nullptr)
+            mesh->AT(mUntextured, 0, Element::eDiffuseTextures);
+    }
     for (uint32_t g = 0; g < record.matGroupCount && record.matGroups != nullptr; ++g) {
         const matgroup3ds& group = record.matGroups[g];
         int material = 0;
@@ -312,10 +354,10 @@ void VQmtReader3ds::ConvertMesh(size_t index, VQmtMesh* mesh)
                 used.push_back(found);
             material = int(k);
         }
-        if (at >= 0 && mSwitches.texture && record.texVertexCount != 0 && size_t(at) < mTexturePairs.size()) {
+        if (const TexturePair* textures = groupTextures(at)) {
             // With a second map, the second map's texture is the polygon's
             // and the first map's goes on layer 1, added over it.
-            const TexturePair& pair = mTexturePairs[size_t(at)];
+            const TexturePair& pair = *textures;
             if (pair.second != nullptr) {
                 texture = textureIndex(pair.second, 0);
                 if (pair.first != nullptr) {

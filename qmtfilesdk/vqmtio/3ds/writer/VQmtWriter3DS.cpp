@@ -310,6 +310,17 @@ bool VQmtWriter3DS::CleanupWrite(bool write)
                         "\"), which no 3DS number holds: " + (mNonFiniteFaces == 1 ? "it is" : "they are") +
                         " left out.")
                            .c_str());
+        if (mTexturedRecords > 0) {
+            const size_t count = mTexturedMaterials.size();
+            AddWarning((std::to_string(count) +
+                        (count == 1 ? " material with a texture is" : " materials with textures are") + " written as " +
+                        std::to_string(mTexturedRecords) +
+                        (mTexturedRecords == 1 ? " 3DS material" : " 3DS materials") +
+                        " named after the mesh and the texture, one for each mesh that shows " +
+                        (count == 1 ? "it" : "them") + " (a 3DS material holds its texture maps): \"" + mFirstTextured +
+                        "\" is written \"" + mFirstTexturedAs + "\".")
+                           .c_str());
+        }
         const UnwritableFloats3ds unwritable = TakeUnwritableFloats3ds();
         if (unwritable.count > 0) {
             const std::string first = std::isnan(unwritable.first)
@@ -429,6 +440,10 @@ void VQmtWriter3DS::NameObjects(VQmtNode* root)
     mPutMaterials.clear();
     mMaterialRenaming.Clear();
     mMadeMaterialNames.clear();
+    mTexturedMaterials.clear();
+    mTexturedRecords = 0;
+    mFirstTextured.clear();
+    mFirstTexturedAs.clear();
     // Names that the 3DS limits change (cut to the length the format
     // holds, a namespace dropped, numbered to stay apart, text beyond
     // ASCII): counted for one warning, which names the first.

@@ -293,4 +293,13 @@ private:
     // from it too, kept here by the name they are made with.
     VRenamingStrategy3DS mMaterialRenaming;
     std::map<std::string, std::string> mMadeMaterialNames;
+    // The scene materials whose textured faces are written as materials
+    // the writer makes (a 3DS material holds its maps: one is made for each
+    // mesh and texture that shows the material), how many such materials
+    // were put, and the first scene material's name with its made name:
+    // the write says once what became of them.
+    std::set<const VQmtSurfaceMaterial*> mTexturedMaterials;
+    long mTexturedRecords = 0;
+    std::string mFirstTextured;
+    std::string mFirstTexturedAs;
 };

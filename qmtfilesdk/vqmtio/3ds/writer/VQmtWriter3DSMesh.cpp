@@ -589,6 +589,19 @@ std::string VQmtWriter3DS::ConvMaterialTBto3DS(VQmtNode* node, VQmtMesh* mesh, c
     }
     if (texture1 == nullptr)
         texture2 = nullptr;
+    // A texture that names no file (the stand-in that readers give the
+    // untextured faces of a textured mesh) is dropped: those faces show
+    // their own material, under its own name, and no empty map is written.
+    auto namesFile = [](const VQmtTexture* texture) {
+        return texture != nullptr && texture->GetFileName() != nullptr && *texture->GetFileName() != '\0';
+    };
+    if (!namesFile(texture2))
+        texture2 = nullptr;
+    if (!namesFile(texture1)) {
+        texture1 = texture2;
+        slot1 = slot2;
+        texture2 = nullptr;
+    }
 
     std::string name;
     if (material != nullptr && texture1 == nullptr) {
@@ -616,6 +629,13 @@ std::string VQmtWriter3DS::ConvMaterialTBto3DS(VQmtNode* node, VQmtMesh* mesh, c
     }
     if (!mPutMaterials.insert(name).second)
         return name;
+    if (material != nullptr && texture1 != nullptr) {
+        if (mTexturedMaterials.insert(material).second && mTexturedMaterials.size() == 1) {
+            mFirstTextured = material->GetName() != nullptr ? material->GetName() : "";
+            mFirstTexturedAs = name;
+        }
+        ++mTexturedRecords;
+    }
 
     TdsRecordOwner<material3ds, ReleaseMaterial3ds> made;
     InitMaterial3ds(made.Handle());
