@@ -495,7 +495,7 @@ void VFCurve::ShiftKeysUp(int from)
 {
     for (int last = mKeyCount; last > from;) {
         const int run = std::min({last % kVFCURVE_BLOCK_KEYS + 1, (last - 1) % kVFCURVE_BLOCK_KEYS + 1, last - from});
-        memmove(static_cast<void*>(InternalKeyGetPtr(last - run + 1)), InternalKeyGetPtr(last - run),
+        memmove(static_cast<void*>(Slot(last - run + 1)), Slot(last - run),
                 sizeof(VFCurveKey) * size_t(run));
         last -= run;
     }
@@ -508,7 +508,7 @@ void VFCurve::MoveKeysDown(int to, int from, int n)
         const int b = from + done;
         const int run = std::min({kVFCURVE_BLOCK_KEYS - a % kVFCURVE_BLOCK_KEYS, kVFCURVE_BLOCK_KEYS - b % kVFCURVE_BLOCK_KEYS,
                                   n - done});
-        memmove(static_cast<void*>(InternalKeyGetPtr(a)), InternalKeyGetPtr(b), sizeof(VFCurveKey) * size_t(run));
+        memmove(static_cast<void*>(Slot(a)), Slot(b), sizeof(VFCurveKey) * size_t(run));
         done += run;
     }
 }
@@ -520,7 +520,7 @@ void VFCurve::MoveKeysUp(int to, int from, int n)
         const int a = to + left - 1;
         const int b = from + left - 1;
         const int run = std::min({a % kVFCURVE_BLOCK_KEYS + 1, b % kVFCURVE_BLOCK_KEYS + 1, left});
-        memmove(static_cast<void*>(InternalKeyGetPtr(a - run + 1)), InternalKeyGetPtr(b - run + 1),
+        memmove(static_cast<void*>(Slot(a - run + 1)), Slot(b - run + 1),
                 sizeof(VFCurveKey) * size_t(run));
         left -= run;
     }
@@ -547,17 +547,16 @@ bool VFCurve::WriteKeyAt(int index, bool clearNew, Write write)
             return false;
         // Keys skipped over read as cleared keys.
         for (int gap = mKeyCount; gap < index; ++gap)
-            memset(static_cast<void*>(InternalKeyGetPtr(gap)), 0, sizeof(VFCurveKey));
-        VFCurveKey* key = InternalKeyGetPtr(index);
-        if (clearNew)
-            memset(static_cast<void*>(key), 0, sizeof(VFCurveKey));
-        write(*key);
+            KeyStore(gap, VFCurveKey{});
+        VFCurveKey key = clearNew ? VFCurveKey{} : KeyGet(index);
+        write(key);
+        KeyStore(index, key);
         const int oldCount = mKeyCount;
         mKeyCount = index + 1;
         CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, oldCount);
         CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, index);
     } else {
-        write(*InternalKeyGetPtr(index));
+        KeyChange(index, write);
         CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ALL, index);
     }
     return true;
@@ -616,7 +615,7 @@ int VFCurve::KeyAdd(VTime time, VFCurveKey& key, int* last)
     const int index = mKeyCount;
     if (mPendingFrom < 0)
         mPendingFrom = index;
-    InternalKeyGetPtr(index)->Set(copy);
+    KeyStore(index, copy);
     ++mKeyCount;
     if (last != nullptr)
         *last = index;
@@ -705,7 +704,7 @@ void VFCurve::MergePendingKeys()
     std::vector<VFCurveKey> pending;
     pending.reserve(static_cast<size_t>(mKeyCount - from));
     for (int i = from; i < mKeyCount; ++i)
-        pending.push_back(*InternalKeyGetPtr(i));
+        pending.push_back(KeyGet(i));
     auto earlier = [](const VFCurveKey& a, const VFCurveKey& b) { return a.GetTime() < b.GetTime(); };
     std::stable_sort(pending.begin(), pending.end(), earlier);
     // Of the keys added at one time, the last one added stays.
@@ -727,7 +726,7 @@ void VFCurve::MergePendingKeys()
     size_t j = 0;
     while (i < from || j < pending.size()) {
         if (j == pending.size() || (i < from && KeyGetTime(i) < pending[j].GetTime())) {
-            merged.push_back(*InternalKeyGetPtr(i++));
+            merged.push_back(KeyGet(i++));
             continue;
         }
         if (i < from && KeyGetTime(i) == pending[j].GetTime()) {
@@ -737,7 +736,7 @@ void VFCurve::MergePendingKeys()
         merged.push_back(pending[j++]);
     }
     for (size_t k = 0; k < merged.size(); ++k)
-        InternalKeyGetPtr(start + static_cast<int>(k))->Set(merged[k]);
+        KeyStore(start + static_cast<int>(k), merged[k]);
     mKeyCount = start + static_cast<int>(merged.size());
 
     // The batch's merged event covers the keys that moved.
@@ -764,7 +763,7 @@ void VFCurve::MergeKeys(const std::vector<VFCurveKey>& keys, int* firstIndex, in
     ResetCandidateTime();
     // Set aside after the keys and sorted into place, as a batch does.
     for (int k = 0; k < n; ++k)
-        InternalKeyGetPtr(from + k)->Set(keys[static_cast<size_t>(k)]);
+        KeyStore(from + k, keys[static_cast<size_t>(k)]);
     mKeyCount = from + n;
     mPendingFrom = from;
     MergePendingKeys();
@@ -798,7 +797,7 @@ int VFCurve::InsertKey(VTime time, VFCurveKey& key, int* last)
     if (index < mKeyCount)
         ShiftKeysUp(index);
     ++mKeyCount;
-    InternalKeyGetPtr(index)->Set(copy);
+    KeyStore(index, copy);
     if (last != nullptr)
         *last = index;
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, index);
@@ -826,7 +825,7 @@ int VFCurve::KeyAppend(VTime time, VFCurve* source, int sourceIndex)
     if (!MakeRoomToAppend())
         return -1;
     const int index = mKeyCount;
-    InternalKeyGetPtr(index)->Set(key);
+    KeyStore(index, key);
     ++mKeyCount;
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, index);
     return index;
@@ -837,10 +836,10 @@ int VFCurve::KeyAppendFast(VTime time, float value)
     if (!MakeRoomToAppend())
         return -1;
     const int index = mKeyCount;
-    VFCurveKey* key = InternalKeyGetPtr(index);
-    memset(static_cast<void*>(key), 0, sizeof(VFCurveKey));
-    key->Set(time, value, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE,
+    VFCurveKey key{};
+    key.Set(time, value, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE,
              kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+    KeyStore(index, key);
     ++mKeyCount;
     mUpdateId = (mUpdateId & 0xFFFF0000u) | ((mUpdateId + 1) & 0xFFFFu);
     CountAnimationChange();
@@ -851,109 +850,108 @@ int VFCurve::KeyAppendFast(VTime time, float value)
 
 void VFCurve::KeySetValue(int index, float value)
 {
-    InternalKeyGetPtr(index)->SetValue(value);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetValue(value); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_VALUE, index);
 }
 
 void VFCurve::KeyIncValue(int index, float delta)
 {
-    InternalKeyGetPtr(index)->IncValue(delta);
+    KeyChange(index, [&](VFCurveKey& key) { key.IncValue(delta); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_VALUE, index);
 }
 
 void VFCurve::KeyMultValue(int index, float factor)
 {
-    InternalKeyGetPtr(index)->MultValue(factor);
+    KeyChange(index, [&](VFCurveKey& key) { key.MultValue(factor); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_VALUE, index);
 }
 
 void VFCurve::KeySetTime(int index, VTime time)
 {
-    InternalKeyGetPtr(index)->SetTime(time);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetTime(time); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_TIME, index);
 }
 
 void VFCurve::KeyIncTime(int index, VTime delta)
 {
-    InternalKeyGetPtr(index)->IncTime(delta);
+    KeyChange(index, [&](VFCurveKey& key) { key.IncTime(delta); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_TIME, index);
 }
 
 void VFCurve::KeySetInterpolation(int index, unsigned int interpolation)
 {
-    InternalKeyGetPtr(index)->SetInterpolation(interpolation);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetInterpolation(interpolation); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
 }
 
 void VFCurve::KeySetConstantMode(int index, unsigned int mode)
 {
-    InternalKeyGetPtr(index)->SetConstantMode(mode);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetConstantMode(mode); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
 }
 
 void VFCurve::KeySetTangeantMode(int index, unsigned int mode)
 {
-    InternalKeyGetPtr(index)->SetTangeantMode(mode);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetTangeantMode(mode); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
 }
 
 void VFCurve::KeySetTangeantWeightMode(int index, unsigned int mode, unsigned int mask)
 {
-    InternalKeyGetPtr(index)->SetTangeantWeightMode(mode, mask);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetTangeantWeightMode(mode, mask); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
 }
 
 void VFCurve::KeySetTangeantVelocityMode(int index, unsigned int mode, unsigned int mask)
 {
-    InternalKeyGetPtr(index)->SetTangeantVelocityMode(mode, mask);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetTangeantVelocityMode(mode, mask); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
 }
 
 void VFCurve::KeySetDataDouble(int index, EVFCurveDataIndex dataIndex, float value)
 {
-    InternalKeyGetPtr(index)->SetDataDouble(dataIndex, value);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetDataDouble(dataIndex, value); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
 }
 
 void VFCurve::KeySetDataFloat(int index, EVFCurveDataIndex dataIndex, float value)
 {
-    InternalKeyGetPtr(index)->SetDataFloat(dataIndex, value);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetDataFloat(dataIndex, value); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
 }
 
 void VFCurve::KeyMultTangeant(int index, float factor)
 {
-    InternalKeyGetPtr(index)->MultTangeant(factor);
+    KeyChange(index, [&](VFCurveKey& key) { key.MultTangeant(factor); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
 }
 
 void VFCurve::KeySetBreak(int index, bool isBreak)
 {
-    InternalKeyGetPtr(index)->SetBreak(isBreak);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetBreak(isBreak); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
 }
 
 void VFCurve::KeySetSelected(int index, bool selected)
 {
-    InternalKeyGetPtr(index)->SetSelected(selected);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetSelected(selected); });
     CallbackAddEvent(kVFCURVEEVENT_SELECTION, index);
 }
 
 void VFCurve::KeySetMarkedForManipulation(int index, bool marked)
 {
-    InternalKeyGetPtr(index)->SetMarkedForManipulation(marked);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetMarkedForManipulation(marked); });
 }
 
 void VFCurve::KeySetTangeantVisibility(int index, unsigned int visibility)
 {
-    InternalKeyGetPtr(index)->SetTangeantVisibility(visibility);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetTangeantVisibility(visibility); });
     CallbackAddEvent(kVFCURVEEVENT_SELECTION, index);
 }
 
 void VFCurve::SetKeyFlagBits(int index, unsigned int mask, bool on)
 {
-    VFCurveKey* key = InternalKeyGetPtr(index);
-    key->SetFlags(on ? (key->GetFlags() | mask) : (key->GetFlags() & ~mask));
+    KeyChange(index, [&](VFCurveKey& key) { key.SetFlags(on ? (key.GetFlags() | mask) : (key.GetFlags() & ~mask)); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
 }
 
@@ -963,7 +961,7 @@ int VFCurve::KeyGetSelectionCount() const
 {
     int n = 0;
     for (int i = 0; i < mKeyCount; ++i)
-        if (InternalKeyGetPtr(i)->GetSelected())
+        if (KeyGetSelected(i))
             ++n;
     return n;
 }
@@ -973,9 +971,8 @@ void VFCurve::ChangeKeysSignallingSelection(Needs needs, Change change)
 {
     KeyModifyBegin();
     for (int i = mKeyCount - 1; i >= 0; --i) {
-        VFCurveKey* key = InternalKeyGetPtr(i);
-        if (needs(*key)) {
-            change(*key);
+        if (needs(KeyGet(i))) {
+            KeyChange(i, change);
             CallbackAddEvent(kVFCURVEEVENT_SELECTION, i);
         }
     }
@@ -1180,7 +1177,7 @@ void VFCurve::CopyFrom(VFCurve& source, bool withKeys)
                 mKeyCount = source.mKeyCount;
                 for (int first = 0; first < mKeyCount; first += kVFCURVE_BLOCK_KEYS) {
                     const int keys = std::min(kVFCURVE_BLOCK_KEYS, mKeyCount - first);
-                    memcpy(static_cast<void*>(InternalKeyGetPtr(first)), source.InternalKeyGetPtr(first),
+                    memcpy(static_cast<void*>(Slot(first)), source.Slot(first),
                            sizeof(VFCurveKey) * size_t(keys));
                 }
             } else {

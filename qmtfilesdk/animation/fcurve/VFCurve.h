@@ -99,11 +99,13 @@ public:
     void KeyClear();
 
     // ---- Whole keys ----------------------------------------------------------
-    VFCurveKey KeyGet(int index) const { return *InternalKeyGetPtr(index); }
-    VFCurveKey* InternalKeyGetPtr(int index) const
-    {
-        return mBlocks[index / kVFCURVE_BLOCK_KEYS] + index % kVFCURVE_BLOCK_KEYS;
-    }
+    // A copy of key index; keys are read and written whole or field by field
+    // through the curve, never in place.
+    VFCurveKey KeyGet(int index) const { return *Slot(index); }
+    unsigned int KeyGetFlags(int index) const { return Slot(index)->GetFlags(); }
+    // Where the storage holds key index: it stays put while keys are added
+    // after it, for the tests of the storage.
+    const void* InternalKeyAddress(int index) const { return Slot(index); }
     bool KeySet(int index, VFCurveKey& key);
     bool KeySet(int index, VFCurve* source, int sourceIndex);
     void KeySet(int index, VTime time, float value, unsigned int interpolation = kVFCURVE_INTERPOLATION_CUBIC,
@@ -128,50 +130,49 @@ public:
     int KeyAppendFast(VTime time, float value);
 
     // ---- Per-key fields (indices are not checked) ----------------------------
-    float KeyGetValue(int index) const { return InternalKeyGetPtr(index)->GetValue(); }
+    float KeyGetValue(int index) const { return Slot(index)->GetValue(); }
     void KeySetValue(int index, float value);
     void KeyIncValue(int index, float delta);
     void KeyMultValue(int index, float factor);
 
-    VTime KeyGetTime(int index) const { return InternalKeyGetPtr(index)->GetTime(); }
+    VTime KeyGetTime(int index) const { return Slot(index)->GetTime(); }
     void KeySetTime(int index, VTime time);
     void KeyIncTime(int index, VTime delta);
 
-    unsigned int KeyGetInterpolation(int index) const { return InternalKeyGetPtr(index)->GetInterpolation(); }
+    unsigned int KeyGetInterpolation(int index) const { return Slot(index)->GetInterpolation(); }
     void KeySetInterpolation(int index, unsigned int interpolation);
-    unsigned int KeyGetConstantMode(int index) const { return InternalKeyGetPtr(index)->GetConstantMode(); }
+    unsigned int KeyGetConstantMode(int index) const { return Slot(index)->GetConstantMode(); }
     void KeySetConstantMode(int index, unsigned int mode);
     unsigned int KeyGetTangeantMode(int index, bool includeClamp = false) const
     {
-        return InternalKeyGetPtr(index)->GetTangeantMode(includeClamp);
+        return Slot(index)->GetTangeantMode(includeClamp);
     }
     void KeySetTangeantMode(int index, unsigned int mode);
-    unsigned int KeyGetTangeantWeightMode(int index) const { return InternalKeyGetPtr(index)->GetTangeantWeightMode(); }
+    unsigned int KeyGetTangeantWeightMode(int index) const { return Slot(index)->GetTangeantWeightMode(); }
     void KeySetTangeantWeightMode(int index, unsigned int mode, unsigned int mask = kVFCURVE_WEIGHTED_ALL);
     unsigned int KeyGetTangeantVelocityMode(int index) const
     {
-        return InternalKeyGetPtr(index)->GetTangeantVelocityMode();
+        return Slot(index)->GetTangeantVelocityMode();
     }
     void KeySetTangeantVelocityMode(int index, unsigned int mode, unsigned int mask = kVFCURVE_VELOCITY_ALL);
     float KeyGetDataDouble(int index, EVFCurveDataIndex dataIndex) const
     {
-        return InternalKeyGetPtr(index)->GetDataDouble(dataIndex);
+        return Slot(index)->GetDataDouble(dataIndex);
     }
     void KeySetDataDouble(int index, EVFCurveDataIndex dataIndex, float value);
     float KeyGetDataFloat(int index, EVFCurveDataIndex dataIndex) const
     {
-        return InternalKeyGetPtr(index)->GetDataFloat(dataIndex);
+        return Slot(index)->GetDataFloat(dataIndex);
     }
     void KeySetDataFloat(int index, EVFCurveDataIndex dataIndex, float value);
-    float* KeyGetDataPtr(int index) const { return InternalKeyGetPtr(index)->GetDataPtr(); }
     void KeyMultTangeant(int index, float factor);
-    bool KeyGetBreak(int index) const { return InternalKeyGetPtr(index)->GetBreak(); }
+    bool KeyGetBreak(int index) const { return Slot(index)->GetBreak(); }
     void KeySetBreak(int index, bool isBreak);
-    bool KeyGetSelected(int index) const { return InternalKeyGetPtr(index)->GetSelected(); }
+    bool KeyGetSelected(int index) const { return Slot(index)->GetSelected(); }
     void KeySetSelected(int index, bool selected);
-    bool KeyGetMarkedForManipulation(int index) const { return InternalKeyGetPtr(index)->GetMarkedForManipulation(); }
+    bool KeyGetMarkedForManipulation(int index) const { return Slot(index)->GetMarkedForManipulation(); }
     void KeySetMarkedForManipulation(int index, bool marked);
-    unsigned int KeyGetTangeantVisibility(int index) const { return InternalKeyGetPtr(index)->GetTangeantVisibility(); }
+    unsigned int KeyGetTangeantVisibility(int index) const { return Slot(index)->GetTangeantVisibility(); }
     void KeySetTangeantVisibility(int index, unsigned int visibility);
 
     // ---- Several keys ----------------------------------------------------------
@@ -317,6 +318,17 @@ private:
     friend class VFCurveKeyInsertion;
 
     void ResetCandidateTime() { mCandidateTime = VTime(kVFCURVE_OPEN_STOP); }
+    VFCurveKey* Slot(int index) const { return mBlocks[index / kVFCURVE_BLOCK_KEYS] + index % kVFCURVE_BLOCK_KEYS; }
+    // Writes key index whole (the slot must exist); no event.
+    void KeyStore(int index, const VFCurveKey& key) { *Slot(index) = key; }
+    // Changes key index through change(VFCurveKey&); no event.
+    template <class Change>
+    void KeyChange(int index, Change change)
+    {
+        VFCurveKey key = KeyGet(index);
+        change(key);
+        KeyStore(index, key);
+    }
     void FreeStorage();
     // Exchanges the keys and their storage with another curve's.
     void SwapKeyStorage(VFCurve& other);
