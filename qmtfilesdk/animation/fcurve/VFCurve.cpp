@@ -15,7 +15,7 @@ int gRecordingMemory = 0;
 VTime gsTimeEpsilon(0);
 
 namespace {
-constexpr unsigned long kBlockBytes = kVFCURVE_BLOCK_KEYS * sizeof(VFCurveKey); // 1024
+constexpr unsigned long kBlockBytes = kVFCURVE_BLOCK_BYTES;
 // The block table is counted as 256 bytes per 2048 keys of capacity.
 constexpr int kTableBytesPerStep = 256;
 // Larger key counts are refused: the block arithmetic stays within int.
@@ -75,8 +75,8 @@ struct KeyPool
 };
 constexpr size_t kPoolHeadBytes = 64;
 static_assert(sizeof(KeyPool) <= kPoolHeadBytes, "the pool head fits before the first slab");
-constexpr size_t kPoolBytes = size_t(16) << 20;
-constexpr size_t kPooledSlabLimit = size_t(4) << 20;
+constexpr size_t kPoolBytes = size_t(8) << 20;
+constexpr size_t kPooledSlabLimit = size_t(2) << 20;
 static_assert(kPooledSlabLimit <= kPoolBytes - kPoolHeadBytes, "every pooled slab fits an empty pool");
 
 // The pool slabs are cut from; given back at exit when no slab is left in
@@ -148,18 +148,18 @@ void FreeSlab(KeySlab* slab)
 // then as many slab entries: the allocation that holds each block with
 // others, null for a block allocated alone. A table inside the curve holds
 // the first block only, which is never in a slab.
-VFCurveKey*& SlabOf(VFCurveKey** table, int tableBlocks, int block)
+VFCurveKeyCore*& SlabOf(VFCurveKeyCore** table, int tableBlocks, int block)
 {
     return table[tableBlocks + block];
 }
 
 // Makes blocks first to last of a table of its own, in one allocation when
 // there are several; false, and none made, when memory runs short.
-bool MakeBlocks(VFCurveKey** table, int tableBlocks, int first, int last)
+bool MakeBlocks(VFCurveKeyCore** table, int tableBlocks, int first, int last)
 {
     const int count = last - first + 1;
     if (count == 1) {
-        auto* block = static_cast<VFCurveKey*>(QmtSdkMalloc(kBlockBytes));
+        auto* block = static_cast<VFCurveKeyCore*>(QmtSdkMalloc(kBlockBytes));
         if (block == nullptr)
             return false;
         table[first] = block;
@@ -174,17 +174,17 @@ bool MakeBlocks(VFCurveKey** table, int tableBlocks, int first, int last)
         return false;
     new (memory) KeySlab{count, pool};
     for (int b = first; b <= last; ++b) {
-        table[b] = reinterpret_cast<VFCurveKey*>(memory + kSlabHeadBytes + size_t(b - first) * kBlockBytes);
-        SlabOf(table, tableBlocks, b) = reinterpret_cast<VFCurveKey*>(memory);
+        table[b] = reinterpret_cast<VFCurveKeyCore*>(memory + kSlabHeadBytes + size_t(b - first) * kBlockBytes);
+        SlabOf(table, tableBlocks, b) = reinterpret_cast<VFCurveKeyCore*>(memory);
     }
     return true;
 }
 
 // Frees a block (the table entry becomes null), and the allocation it came
 // in with its last block.
-void FreeBlock(VFCurveKey** table, int tableBlocks, int block)
+void FreeBlock(VFCurveKeyCore** table, int tableBlocks, int block)
 {
-    VFCurveKey* keys = table[block];
+    VFCurveKeyCore* keys = table[block];
     if (keys == nullptr)
         return;
     table[block] = nullptr;
@@ -209,8 +209,9 @@ VFCurve* VFCurveCreate()
 }
 
 VFCurve::VFCurve()
-    : mBlocks(nullptr), mFirstBlockSlot(nullptr), mCandidateTime(kVFCURVE_OPEN_STOP), mValue(0.0f), mUpdateId(0),
+    : mBlocks(nullptr), mFirstBlockSlot(nullptr), mExtras(nullptr), mCandidateTime(kVFCURVE_OPEN_STOP), mValue(0.0f), mUpdateId(0),
       mKeyModifyNesting(0), mKeyCount(0), mKeyCapacity(0), mLastBlock(-1), mFirstBlockKeys(0), mTableBlocks(0),
+      mExtraTableLength(0), mExtraBlockCount(0),
       mPreExtrapolation(kVFCURVE_EXTRAPOLATION_CONST), mPreExtrapolationCount(0),
       mPostExtrapolation(kVFCURVE_EXTRAPOLATION_CONST), mPostExtrapolationCount(0), mWasData(0), mLastSearchIndex(0),
       mPendingFrom(-1), mCandidateValue(0.0f), mCallbackEnabled(true)
@@ -365,7 +366,7 @@ bool VFCurve::GrowTable(int blocks)
     }
     const int length = std::max(blocks, std::min(2 * mTableBlocks, kMaxKeyCapacity / kVFCURVE_BLOCK_KEYS));
     // The block pointers, then as many slab entries.
-    auto** table = static_cast<VFCurveKey**>(QmtSdkMalloc(2 * sizeof(VFCurveKey*) * size_t(length)));
+    auto** table = static_cast<VFCurveKeyCore**>(QmtSdkMalloc(2 * sizeof(VFCurveKeyCore*) * size_t(length)));
     if (table == nullptr)
         return false;
     const bool ownTable = mBlocks != &mFirstBlockSlot;
@@ -386,14 +387,14 @@ bool VFCurve::GrowFirstBlock(int keys, bool roundUp)
         return true;
     if (roundUp)
         keys = FirstBlockKeys(keys);
-    const size_t bytes = sizeof(VFCurveKey) * size_t(keys);
+    const size_t bytes = sizeof(VFCurveKeyCore) * size_t(keys);
     void* block = mLastBlock < 0 ? QmtSdkMalloc(bytes) : QmtSdkRealloc(mBlocks[0], bytes);
     if (block == nullptr)
         return false;
     // The first block counts as a whole block whatever it holds.
     if (mLastBlock < 0)
         gRecordingMemory += static_cast<int>(kBlockBytes);
-    mBlocks[0] = static_cast<VFCurveKey*>(block);
+    mBlocks[0] = static_cast<VFCurveKeyCore*>(block);
     mFirstBlockKeys = keys;
     mLastBlock = std::max(mLastBlock, 0);
     return true;
@@ -411,14 +412,17 @@ void VFCurve::KeyShrink()
     SortPendingKeys();
     if (mKeyCount > 0) {
         const int used = (mKeyCount - 1) / kVFCURVE_BLOCK_KEYS;
-        for (int b = mLastBlock; b > used; --b)
+        for (int b = mLastBlock; b > used; --b) {
             FreeBlock(mBlocks, mTableBlocks, b);
+            FreeExtraBlock(b);
+        }
+        SettleExtras(0);
         mLastBlock = used;
         // A first block made with others keeps their slab while it lives:
         // left alone, it moves to a block of its own (when memory allows).
         if (used == 0 && mTableBlocks > 1 && SlabOf(mBlocks, mTableBlocks, 0) != nullptr) {
-            if (auto* alone = static_cast<VFCurveKey*>(QmtSdkMalloc(kBlockBytes))) {
-                std::memcpy(static_cast<void*>(alone), mBlocks[0], sizeof(VFCurveKey) * size_t(mKeyCount));
+            if (auto* alone = static_cast<VFCurveKeyCore*>(QmtSdkMalloc(kBlockBytes))) {
+                std::memcpy(static_cast<void*>(alone), mBlocks[0], sizeof(VFCurveKeyCore) * size_t(mKeyCount));
                 FreeBlock(mBlocks, mTableBlocks, 0);
                 gRecordingMemory += static_cast<int>(kBlockBytes);
                 mBlocks[0] = alone;
@@ -438,6 +442,7 @@ void VFCurve::KeyShrink()
 
 void VFCurve::FreeStorage()
 {
+    FreeExtras();
     if (mBlocks != nullptr) {
         for (int b = mTableBlocks - 1; b >= 0; --b)
             FreeBlock(mBlocks, mTableBlocks, b);
@@ -472,6 +477,9 @@ void VFCurve::SwapKeyStorage(VFCurve& other)
     std::swap(mLastBlock, other.mLastBlock);
     std::swap(mFirstBlockKeys, other.mFirstBlockKeys);
     std::swap(mTableBlocks, other.mTableBlocks);
+    std::swap(mExtras, other.mExtras);
+    std::swap(mExtraTableLength, other.mExtraTableLength);
+    std::swap(mExtraBlockCount, other.mExtraBlockCount);
     mBlockIndex.reset();
     other.mBlockIndex.reset();
     mLastSearchIndex = 0;
@@ -489,14 +497,129 @@ void VFCurve::KeyClear()
     KeyModifyEnd();
 }
 
+// ---- Data words of the keys that are not plain ----------------------------------
+
+void VFCurve::StoreExtra(int index, const VFCurveKeyExtra& extra)
+{
+    const int block = index / kVFCURVE_BLOCK_KEYS;
+    VFCurveKeyExtra* extras = ExtraBlock(block);
+    if (VFCurveKeyExtraIsPlain(extra)) {
+        if (extras != nullptr) {
+            extras[index % kVFCURVE_BLOCK_KEYS] = extra;
+            FreeExtraBlockIfPlain(block);
+        }
+        return;
+    }
+    if (extras == nullptr)
+        extras = MakeExtraBlock(block);
+    extras[index % kVFCURVE_BLOCK_KEYS] = extra;
+}
+
+VFCurveKeyExtra* VFCurve::MakeExtraBlock(int block)
+{
+    if (VFCurveKeyExtra* extras = ExtraBlock(block))
+        return extras;
+    if (block >= mExtraTableLength) {
+        const int length = std::max({block + 1, mTableBlocks, 2 * mExtraTableLength});
+        auto** table =
+            static_cast<VFCurveKeyExtra**>(QmtSdkRealloc(mExtras, sizeof(VFCurveKeyExtra*) * size_t(length)));
+        if (table == nullptr)
+            throw std::bad_alloc();
+        for (int b = mExtraTableLength; b < length; ++b)
+            table[b] = nullptr;
+        mExtras = table;
+        mExtraTableLength = length;
+    }
+    auto* extras = static_cast<VFCurveKeyExtra*>(QmtSdkMalloc(size_t(kVFCURVE_EXTRA_BLOCK_BYTES)));
+    if (extras == nullptr)
+        throw std::bad_alloc();
+    std::fill(extras, extras + kVFCURVE_BLOCK_KEYS, kVFCURVE_PLAIN_EXTRA);
+    mExtras[block] = extras;
+    ++mExtraBlockCount;
+    gRecordingMemory += kVFCURVE_EXTRA_BLOCK_BYTES;
+    return extras;
+}
+
+void VFCurve::FreeExtraBlock(int block)
+{
+    VFCurveKeyExtra* extras = ExtraBlock(block);
+    if (extras == nullptr)
+        return;
+    QmtSdkFree(extras);
+    mExtras[block] = nullptr;
+    gRecordingMemory -= kVFCURVE_EXTRA_BLOCK_BYTES;
+    if (--mExtraBlockCount == 0) {
+        QmtSdkFree(mExtras);
+        mExtras = nullptr;
+        mExtraTableLength = 0;
+    }
+}
+
+void VFCurve::FreeExtraBlockIfPlain(int block)
+{
+    const VFCurveKeyExtra* extras = ExtraBlock(block);
+    if (extras == nullptr)
+        return;
+    for (int k = 0; k < kVFCURVE_BLOCK_KEYS; ++k)
+        if (!VFCurveKeyExtraIsPlain(extras[k]))
+            return;
+    FreeExtraBlock(block);
+}
+
+// Blocks are not freed here: keys moved out of place (a removal that keeps
+// the keys it takes out, to put them back) come back without allocating.
+void VFCurve::MoveExtraRun(int to, int from, int n)
+{
+    if (mExtraBlockCount == 0)
+        return;
+    const VFCurveKeyExtra* source = ExtraBlock(from / kVFCURVE_BLOCK_KEYS);
+    VFCurveKeyExtra* target = ExtraBlock(to / kVFCURVE_BLOCK_KEYS);
+    if (source == nullptr && target == nullptr)
+        return;
+    if (source == nullptr) {
+        std::fill(target + to % kVFCURVE_BLOCK_KEYS, target + to % kVFCURVE_BLOCK_KEYS + n, kVFCURVE_PLAIN_EXTRA);
+        return;
+    }
+    source += from % kVFCURVE_BLOCK_KEYS;
+    if (target == nullptr) {
+        if (std::all_of(source, source + n, VFCurveKeyExtraIsPlain))
+            return;
+        target = MakeExtraBlock(to / kVFCURVE_BLOCK_KEYS);
+    }
+    memmove(target + to % kVFCURVE_BLOCK_KEYS, source, sizeof(VFCurveKeyExtra) * size_t(n));
+}
+
+void VFCurve::SettleExtras(int from)
+{
+    for (int b = mExtraTableLength - 1; b >= from / kVFCURVE_BLOCK_KEYS && mExtraBlockCount > 0; --b) {
+        VFCurveKeyExtra* extras = mExtras[b];
+        if (extras == nullptr)
+            continue;
+        const int first = std::max(mKeyCount - b * kVFCURVE_BLOCK_KEYS, 0);
+        if (first < kVFCURVE_BLOCK_KEYS)
+            std::fill(extras + first, extras + kVFCURVE_BLOCK_KEYS, kVFCURVE_PLAIN_EXTRA);
+        FreeExtraBlockIfPlain(b);
+    }
+}
+
+void VFCurve::FreeExtras()
+{
+    for (int b = mExtraTableLength - 1; b >= 0 && mExtraBlockCount > 0; --b)
+        FreeExtraBlock(b);
+    // A table left without blocks (its first block found no memory).
+    QmtSdkFree(mExtras);
+    mExtras = nullptr;
+    mExtraTableLength = 0;
+}
+
 // Keys move as memory, in runs that stay inside one storage block on both
 // sides.
 void VFCurve::ShiftKeysUp(int from)
 {
     for (int last = mKeyCount; last > from;) {
         const int run = std::min({last % kVFCURVE_BLOCK_KEYS + 1, (last - 1) % kVFCURVE_BLOCK_KEYS + 1, last - from});
-        memmove(static_cast<void*>(Slot(last - run + 1)), Slot(last - run),
-                sizeof(VFCurveKey) * size_t(run));
+        memmove(&Core(last - run + 1), &Core(last - run), sizeof(VFCurveKeyCore) * size_t(run));
+        MoveExtraRun(last - run + 1, last - run, run);
         last -= run;
     }
 }
@@ -508,7 +631,8 @@ void VFCurve::MoveKeysDown(int to, int from, int n)
         const int b = from + done;
         const int run = std::min({kVFCURVE_BLOCK_KEYS - a % kVFCURVE_BLOCK_KEYS, kVFCURVE_BLOCK_KEYS - b % kVFCURVE_BLOCK_KEYS,
                                   n - done});
-        memmove(static_cast<void*>(Slot(a)), Slot(b), sizeof(VFCurveKey) * size_t(run));
+        memmove(&Core(a), &Core(b), sizeof(VFCurveKeyCore) * size_t(run));
+        MoveExtraRun(a, b, run);
         done += run;
     }
 }
@@ -520,8 +644,8 @@ void VFCurve::MoveKeysUp(int to, int from, int n)
         const int a = to + left - 1;
         const int b = from + left - 1;
         const int run = std::min({a % kVFCURVE_BLOCK_KEYS + 1, b % kVFCURVE_BLOCK_KEYS + 1, left});
-        memmove(static_cast<void*>(Slot(a - run + 1)), Slot(b - run + 1),
-                sizeof(VFCurveKey) * size_t(run));
+        memmove(&Core(a - run + 1), &Core(b - run + 1), sizeof(VFCurveKeyCore) * size_t(run));
+        MoveExtraRun(a - run + 1, b - run + 1, run);
         left -= run;
     }
 }
@@ -656,7 +780,7 @@ int VFCurve::KeyBoundByBlock(VTime time, bool after)
     if (index.mKeyCount != mKeyCount || index.mUpdateId != mUpdateId) {
         times.resize(static_cast<size_t>(blocks));
         for (int b = 0; b < blocks; ++b)
-            times[static_cast<size_t>(b)] = mBlocks[b][0].GetTime().Get();
+            times[static_cast<size_t>(b)] = mBlocks[b][0].mTime;
         index.mKeyCount = mKeyCount;
         index.mUpdateId = mUpdateId;
     }
@@ -850,7 +974,7 @@ int VFCurve::KeyAppendFast(VTime time, float value)
 
 void VFCurve::KeySetValue(int index, float value)
 {
-    KeyChange(index, [&](VFCurveKey& key) { key.SetValue(value); });
+    Core(index).mValue = value;
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_VALUE, index);
 }
 
@@ -868,7 +992,7 @@ void VFCurve::KeyMultValue(int index, float factor)
 
 void VFCurve::KeySetTime(int index, VTime time)
 {
-    KeyChange(index, [&](VFCurveKey& key) { key.SetTime(time); });
+    Core(index).mTime = time.Get();
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_TIME, index);
 }
 
@@ -1174,11 +1298,25 @@ void VFCurve::CopyFrom(VFCurve& source, bool withKeys)
             CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, 0);
             CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, mKeyCount - 1);
             if (source.mKeyCount <= KeyRoom()) {
+                // The data-word blocks first: a copy that finds no memory
+                // for them leaves the curve without keys, its batch ended.
+                FreeExtras();
+                mKeyCount = 0;
+                try {
+                    for (int first = 0; first < source.mKeyCount; first += kVFCURVE_BLOCK_KEYS)
+                        if (source.ExtraBlock(first / kVFCURVE_BLOCK_KEYS) != nullptr)
+                            MakeExtraBlock(first / kVFCURVE_BLOCK_KEYS);
+                } catch (const std::bad_alloc&) {
+                    FreeExtras();
+                    KeyModifyEnd();
+                    throw;
+                }
                 mKeyCount = source.mKeyCount;
                 for (int first = 0; first < mKeyCount; first += kVFCURVE_BLOCK_KEYS) {
                     const int keys = std::min(kVFCURVE_BLOCK_KEYS, mKeyCount - first);
-                    memcpy(static_cast<void*>(Slot(first)), source.Slot(first),
-                           sizeof(VFCurveKey) * size_t(keys));
+                    memcpy(&Core(first), &source.Core(first), sizeof(VFCurveKeyCore) * size_t(keys));
+                    if (const VFCurveKeyExtra* extra = source.ExtraBlock(first / kVFCURVE_BLOCK_KEYS))
+                        memcpy(MakeExtraBlock(first / kVFCURVE_BLOCK_KEYS), extra, sizeof(VFCurveKeyExtra) * size_t(keys));
                 }
             } else {
                 mKeyCount = 0;

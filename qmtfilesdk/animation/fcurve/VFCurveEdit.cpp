@@ -32,6 +32,7 @@ bool VFCurve::KeyRemove(int index)
     } else {
         --mKeyCount;
     }
+    SettleExtras(index);
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, index);
     KeyModifyEnd();
     return true;
@@ -60,6 +61,7 @@ bool VFCurve::Delete(int first, int last)
         mKeyCount -= last - first + 1;
         if (first < mKeyCount)
             KeySetLeftDerivativeInfo(first, nextLeft, false);
+        SettleExtras(first);
         CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, first);
         CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, last);
     }

@@ -182,6 +182,9 @@ void VFCurveKeyRemoval::FinishAs(bool keeping)
         mCurve.CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);
     } else {
         mCurve.mKeyCount = to;
+        // Keys kept aside stay past the keys; otherwise their words go.
+        if (mKeep == nullptr)
+            mCurve.SettleExtras(mLowest);
         mCurve.CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, mFirstRemoved);
         mCurve.CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, mLastRemoved);
     }

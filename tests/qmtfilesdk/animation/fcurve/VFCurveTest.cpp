@@ -87,9 +87,9 @@ TEST(VFCurve, StorageGrowsInStepsOf2048AndIsCounted)
     CurvePtr curve = NewCurve();
     const int before = VFCurve::GetRecordingMemory();
     curve->ResizeKeyBuffer(1);
-    EXPECT_EQ(VFCurve::GetRecordingMemory() - before, 256 + 1024);
+    EXPECT_EQ(VFCurve::GetRecordingMemory() - before, 256 + kVFCURVE_BLOCK_BYTES);
     curve->ResizeKeyBuffer(2049);
-    EXPECT_EQ(VFCurve::GetRecordingMemory() - before, 512 + 65 * 1024);
+    EXPECT_EQ(VFCurve::GetRecordingMemory() - before, 512 + 65 * kVFCURVE_BLOCK_BYTES);
     EXPECT_TRUE(curve->CheckCurve());
     curve->KeyClear();
     EXPECT_EQ(VFCurve::GetRecordingMemory(), before);
@@ -410,7 +410,7 @@ TEST(VFCurve, ShortCurvesGrowTheirFirstBlockAndKeepEveryKey)
         check(*added, count, (name + " added").c_str());
         check(*sized, count, (name + " sized first").c_str());
         const int blocks = (count + kVFCURVE_BLOCK_KEYS - 1) / kVFCURVE_BLOCK_KEYS;
-        EXPECT_EQ(VFCurve::GetRecordingMemory() - before, 3 * (256 + blocks * 1024)) << name;
+        EXPECT_EQ(VFCurve::GetRecordingMemory() - before, 3 * (256 + blocks * kVFCURVE_BLOCK_BYTES)) << name;
 
         // Copies between short and long curves, both ways.
         CurvePtr longer = MakeLinear({});
