@@ -566,6 +566,26 @@ void VFCurve::FreeExtraBlockIfPlain(int block)
     FreeExtraBlock(block);
 }
 
+void VFCurve::ReserveExtraMove(int to, int from, int n)
+{
+    if (mExtraBlockCount == 0)
+        return;
+    for (int t = to; t < to + n;) {
+        const int block = t / kVFCURVE_BLOCK_KEYS;
+        const int end = std::min((block + 1) * kVFCURVE_BLOCK_KEYS, to + n);
+        if (ExtraBlock(block) == nullptr) {
+            for (int k = t; k < end; ++k) {
+                const VFCurveKeyExtra* extra = ExtraOf(from + (k - to));
+                if (extra != nullptr && !VFCurveKeyExtraIsPlain(*extra)) {
+                    MakeExtraBlock(block);
+                    break;
+                }
+            }
+        }
+        t = end;
+    }
+}
+
 // Blocks are not freed here: keys moved out of place (a removal that keeps
 // the keys it takes out, to put them back) come back without allocating.
 void VFCurve::MoveExtraRun(int to, int from, int n)
@@ -616,6 +636,7 @@ void VFCurve::FreeExtras()
 // sides.
 void VFCurve::ShiftKeysUp(int from)
 {
+    ReserveExtraMove(from + 1, from, mKeyCount - from);
     for (int last = mKeyCount; last > from;) {
         const int run = std::min({last % kVFCURVE_BLOCK_KEYS + 1, (last - 1) % kVFCURVE_BLOCK_KEYS + 1, last - from});
         memmove(&Core(last - run + 1), &Core(last - run), sizeof(VFCurveKeyCore) * size_t(run));
@@ -626,6 +647,7 @@ void VFCurve::ShiftKeysUp(int from)
 
 void VFCurve::MoveKeysDown(int to, int from, int n)
 {
+    ReserveExtraMove(to, from, n);
     for (int done = 0; done < n;) {
         const int a = to + done;
         const int b = from + done;
@@ -639,6 +661,7 @@ void VFCurve::MoveKeysDown(int to, int from, int n)
 
 void VFCurve::MoveKeysUp(int to, int from, int n)
 {
+    ReserveExtraMove(to, from, n);
     // From the last key down, so that no key is written over before it moves.
     for (int left = n; left > 0;) {
         const int a = to + left - 1;

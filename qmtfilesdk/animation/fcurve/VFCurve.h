@@ -353,12 +353,12 @@ private:
         return key;
     }
     // Writes key index whole (the slot must exist); no event. Throws
-    // std::bad_alloc when the data words of a key that is not plain find no
-    // memory.
+    // std::bad_alloc, the key left as it was, when the data words of a key
+    // that is not plain find no memory.
     void KeyStore(int index, const VFCurveKey& key)
     {
-        Core(index) = key.GetCore();
         StoreExtra(index, key.GetExtra());
+        Core(index) = key.GetCore();
     }
     void StoreExtra(int index, const VFCurveKeyExtra& extra);
     // The data-word block of a block of keys, made (its keys plain) when
@@ -367,6 +367,10 @@ private:
     void FreeExtraBlock(int block);
     // Frees a data-word block whose keys are all plain again.
     void FreeExtraBlockIfPlain(int block);
+    // Makes the data-word blocks that a move of n keys from index from to
+    // index to needs, before any key moves: a move that cannot have them
+    // throws std::bad_alloc with every key in place.
+    void ReserveExtraMove(int to, int from, int n);
     // Moves the data words of n keys inside one block on both sides, as
     // their times and values move.
     void MoveExtraRun(int to, int from, int n);

@@ -566,9 +566,15 @@ void VFCurve::KeySetRightSideData(int index, unsigned int flag, EVFCurveDataInde
 {
     if (!KeyRightSideIsWeightable(index))
         return;
+    // The flag and the value in one write: without memory for the value,
+    // the key stays as it was.
+    KeyChange(index, [&](VFCurveKey& key) {
+        key.SetFlags(key.GetFlags() | flag);
+        key.SetDataDouble(dataIndex, value);
+    });
     KeyModifyBegin();
-    SetKeyFlagBits(index, flag, true);
-    KeySetDataDouble(index, dataIndex, value);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
     KeyModifyEnd();
 }
 
@@ -576,9 +582,15 @@ void VFCurve::KeySetLeftSideData(int index, unsigned int flag, EVFCurveDataIndex
 {
     if (!KeyLeftSideIsWeightable(index))
         return;
+    // The flag and the value in one write: without memory for the value,
+    // the key stays as it was.
+    KeyChange(index - 1, [&](VFCurveKey& key) {
+        key.SetFlags(key.GetFlags() | flag);
+        key.SetDataDouble(dataIndex, value);
+    });
     KeyModifyBegin();
-    SetKeyFlagBits(index - 1, flag, true);
-    KeySetDataDouble(index - 1, dataIndex, value);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index - 1);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index - 1);
     KeyModifyEnd();
 }
 

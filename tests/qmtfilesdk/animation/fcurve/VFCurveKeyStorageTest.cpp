@@ -1,6 +1,9 @@
 #include "animation/fcurve/VFCurve.h"
+#include "base/core/QmtSdkMemory.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <functional>
 #include <string>
 #include <vector>
@@ -342,5 +345,59 @@ TEST(VFCurveKeyStorage, ClearedGapsShrinkAndClearKeepTheWordsRight)
         EXPECT_EQ(curve->GetExtraBlockCount(), 0);
     }
     EXPECT_EQ(VFCurve::GetRecordingMemory(), before);
+}
+
+// While one lives, every allocation through the library's hooks fails.
+struct NoMemory
+{
+    static void* Malloc(size_t) { return nullptr; }
+    static void* Realloc(void*, size_t) { return nullptr; }
+    NoMemory() : mOldMalloc(malloc_handler), mOldRealloc(realloc_handler)
+    {
+        SetMallocHandler(&Malloc);
+        SetReallocHandler(&Realloc);
+    }
+    ~NoMemory()
+    {
+        SetMallocHandler(mOldMalloc);
+        SetReallocHandler(mOldRealloc);
+    }
+    QmtSdkMallocHandler mOldMalloc;
+    QmtSdkReallocHandler mOldRealloc;
+};
+
+// A full key that needs data words where its block has none, and no memory
+// for them: the edit fails with std::bad_alloc and every key stays as it
+// was, those a move would have shifted too.
+TEST(VFCurveKeyStorage, AnEditWithoutMemoryForDataWordsLeavesEveryKeyInPlace)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(VFCurve&)> edit;
+    } cases[] = {
+        {"a key added before a full key at the end of a block",
+         [](VFCurve& curve) {
+             VFCurveKey key = PlainKey(Frames(-1), 2.0f);
+             curve.KeyAdd(key.GetTime(), key);
+         }},
+        {"a plain key made full",
+         [](VFCurve& curve) {
+             VFCurveKey key = FullKey(curve.KeyGetTime(50), 1.0f, 50);
+             curve.KeySet(50, key);
+         }},
+        {"a weight given to a plain key", [](VFCurve& curve) { curve.KeySetRightTangeantWeight(70, 0.5f); }},
+    };
+    for (const Case& c : cases) {
+        const std::vector<VFCurveKey> keys = KeysWithFullAt(96, {31});
+        CurvePtr curve = CurveOf(keys);
+        curve->ResizeKeyBuffer(200);
+        {
+            NoMemory noMemory;
+            EXPECT_THROW(c.edit(*curve), std::bad_alloc) << c.name;
+        }
+        ExpectKeys(*curve, keys, c.name);
+        EXPECT_EQ(curve->GetExtraBlockCount(), 1) << c.name;
+    }
 }
 } // namespace
