@@ -209,12 +209,11 @@ VFCurve* VFCurveCreate()
 }
 
 VFCurve::VFCurve()
-    : mBlocks(nullptr), mFirstBlockSlot(nullptr), mExtras(nullptr), mCandidateTime(kVFCURVE_OPEN_STOP), mValue(0.0f), mUpdateId(0),
-      mKeyModifyNesting(0), mKeyCount(0), mKeyCapacity(0), mLastBlock(-1), mFirstBlockKeys(0), mTableBlocks(0),
-      mExtraTableLength(0), mExtraBlockCount(0),
-      mPreExtrapolation(kVFCURVE_EXTRAPOLATION_CONST), mPreExtrapolationCount(0),
-      mPostExtrapolation(kVFCURVE_EXTRAPOLATION_CONST), mPostExtrapolationCount(0), mWasData(0), mLastSearchIndex(0),
-      mPendingFrom(-1), mCandidateValue(0.0f), mCallbackEnabled(true)
+    : mBlocks(nullptr), mFirstBlockSlot(nullptr), mExtras(nullptr), mCandidateTime(kVFCURVE_OPEN_STOP), mValue(0.0f),
+      mUpdateId(0), mKeyModifyNesting(0), mKeyCount(0), mKeyCapacity(0), mLastBlock(-1), mFirstBlockKeys(0),
+      mTableBlocks(0), mExtraTableLength(0), mExtraBlockCount(0), mPreExtrapolation(kVFCURVE_EXTRAPOLATION_CONST),
+      mPreExtrapolationCount(0), mPostExtrapolation(kVFCURVE_EXTRAPOLATION_CONST), mPostExtrapolationCount(0),
+      mWasData(0), mLastSearchIndex(0), mPendingFrom(-1), mCandidateValue(0.0f), mCallbackEnabled(true)
 {
     mColor[0] = mColor[1] = mColor[2] = 1.0f;
     gsTimeEpsilon.SetSecondDouble(0.00001);
@@ -985,7 +984,7 @@ int VFCurve::KeyAppendFast(VTime time, float value)
     const int index = mKeyCount;
     VFCurveKey key{};
     key.Set(time, value, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE,
-             kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+            kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
     KeyStore(index, key);
     ++mKeyCount;
     mUpdateId = (mUpdateId & 0xFFFF0000u) | ((mUpdateId + 1) & 0xFFFFu);
@@ -1339,7 +1338,8 @@ void VFCurve::CopyFrom(VFCurve& source, bool withKeys)
                     const int keys = std::min(kVFCURVE_BLOCK_KEYS, mKeyCount - first);
                     memcpy(&Core(first), &source.Core(first), sizeof(VFCurveKeyCore) * size_t(keys));
                     if (const VFCurveKeyExtra* extra = source.ExtraBlock(first / kVFCURVE_BLOCK_KEYS))
-                        memcpy(MakeExtraBlock(first / kVFCURVE_BLOCK_KEYS), extra, sizeof(VFCurveKeyExtra) * size_t(keys));
+                        memcpy(MakeExtraBlock(first / kVFCURVE_BLOCK_KEYS), extra,
+                               sizeof(VFCurveKeyExtra) * size_t(keys));
                 }
             } else {
                 mKeyCount = 0;

@@ -163,10 +163,7 @@ public:
     void KeySetTangeantMode(int index, unsigned int mode);
     unsigned int KeyGetTangeantWeightMode(int index) const { return FlagsOf(index).GetTangeantWeightMode(); }
     void KeySetTangeantWeightMode(int index, unsigned int mode, unsigned int mask = kVFCURVE_WEIGHTED_ALL);
-    unsigned int KeyGetTangeantVelocityMode(int index) const
-    {
-        return FlagsOf(index).GetTangeantVelocityMode();
-    }
+    unsigned int KeyGetTangeantVelocityMode(int index) const { return FlagsOf(index).GetTangeantVelocityMode(); }
     void KeySetTangeantVelocityMode(int index, unsigned int mode, unsigned int mask = kVFCURVE_VELOCITY_ALL);
     float KeyGetDataDouble(int index, EVFCurveDataIndex dataIndex) const
     {
@@ -336,10 +333,7 @@ private:
     // blocks of their own beside them, made for a block of keys once one of
     // its keys needs them; the keys of a block without one are plain.
     VFCurveKeyCore& Core(int index) const { return mBlocks[index / kVFCURVE_BLOCK_KEYS][index % kVFCURVE_BLOCK_KEYS]; }
-    VFCurveKeyExtra* ExtraBlock(int block) const
-    {
-        return block < mExtraTableLength ? mExtras[block] : nullptr;
-    }
+    VFCurveKeyExtra* ExtraBlock(int block) const { return block < mExtraTableLength ? mExtras[block] : nullptr; }
     const VFCurveKeyExtra* ExtraOf(int index) const
     {
         const VFCurveKeyExtra* block = ExtraBlock(index / kVFCURVE_BLOCK_KEYS);

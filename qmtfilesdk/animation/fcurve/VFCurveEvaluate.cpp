@@ -521,9 +521,8 @@ bool VFCurve::NormalsSeemsToComeFromAPlot()
     SortPendingKeys();
     for (int i = 1; i < mKeyCount; ++i) {
         const VFCurveKey key = KeyGet(i);
-        if (key.GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
-            key.GetTangeantMode() == kVFCURVE_TANGEANT_AUTO && key.GetDataFloat(eVFCURVE_RIGHT_SLOPE) == 0.0f &&
-            key.GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE) == 0.0f)
+        if (key.GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC && key.GetTangeantMode() == kVFCURVE_TANGEANT_AUTO &&
+            key.GetDataFloat(eVFCURVE_RIGHT_SLOPE) == 0.0f && key.GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE) == 0.0f)
             return true;
     }
     return false;

@@ -95,8 +95,7 @@ void VFCurveKeyInsertion::Finish()
         return;
     mFinished = true;
     const int count = mCurve.mKeyCount;
-    if (!TakeBefore(VTime(kVFCURVE_OPEN_STOP)) ||
-        (mNext < count && !Append(mCurve.KeyGet(count - 1))))
+    if (!TakeBefore(VTime(kVFCURVE_OPEN_STOP)) || (mNext < count && !Append(mCurve.KeyGet(count - 1))))
         return; // the curve keeps its keys when the new ones cannot be held
     mCurve.SwapKeyStorage(*mBuilt);
     mCurve.ResetCandidateTime();

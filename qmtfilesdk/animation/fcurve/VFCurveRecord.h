@@ -166,8 +166,7 @@ void VFCurveRecord<TStream>::WriteKey(VFCurve& curve, TStream* file, int index, 
 
     if (isAuto && version5Keys) {
         const bool flat =
-            data0 == 0.0f &&
-            (index == 0 || curve.KeyGet(index - 1).GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE) == 0.0f);
+            data0 == 0.0f && (index == 0 || curve.KeyGet(index - 1).GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE) == 0.0f);
         const bool hasNext = index < curve.KeyGetCount() - 1;
         const VFCurveKey next = hasNext ? curve.KeyGet(index + 1) : VFCurveKey{};
         if (flat && hasNext && next.GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
@@ -664,11 +663,15 @@ void VFCurveRecord<TStream>::ConvertOldestTangents(VFCurve& curve)
                           seconds(key(i).GetTime(), key(i + 1).GetTime()));
             if (isCubicUser(p)) {
                 makeCubic(i, kVFCURVE_TANGEANT_USER);
-                change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_RIGHT_SLOPE, key(p).GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE)); });
+                change(i, [&](VFCurveKey& k) {
+                    k.SetDataFloat(eVFCURVE_RIGHT_SLOPE, key(p).GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE));
+                });
                 change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, d); });
             } else if (isCubicMode(p, kVFCURVE_TANGEANT_TCB)) {
-                change(i, [&](VFCurveKey& k) { k.SetTCB(key(i).GetTime(), key(i).GetValue(), key(p).GetDataFloat(eVFCURVE_TCB_TENSION),
-                               key(p).GetDataFloat(eVFCURVE_TCB_CONTINUITY), key(p).GetDataFloat(eVFCURVE_TCB_BIAS)); });
+                change(i, [&](VFCurveKey& k) {
+                    k.SetTCB(key(i).GetTime(), key(i).GetValue(), key(p).GetDataFloat(eVFCURVE_TCB_TENSION),
+                             key(p).GetDataFloat(eVFCURVE_TCB_CONTINUITY), key(p).GetDataFloat(eVFCURVE_TCB_BIAS));
+                });
                 if (hasNext) {
                     const float left = curve.KeyGetLeftDerivative(i);
                     makeCubic(i, kVFCURVE_TANGEANT_USER);

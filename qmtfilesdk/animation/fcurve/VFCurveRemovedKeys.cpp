@@ -161,8 +161,7 @@ void VFCurveRemovedKeys::Unpartition()
 VFCurveKey VFCurveRemovedKeys::RemovedKey(int rank) const
 {
     const size_t aside = mAside.size();
-    return static_cast<size_t>(rank) < aside ? mAside[static_cast<size_t>(rank)]
-                                             : mCurve->KeyGet(mKept + rank);
+    return static_cast<size_t>(rank) < aside ? mAside[static_cast<size_t>(rank)] : mCurve->KeyGet(mKept + rank);
 }
 
 void VFCurveRemovedKeys::SetKeptCount(unsigned int event)

@@ -156,8 +156,7 @@ void VFCurve::ReplaceSpan(VFCurve* source, VTime start, VTime stop, bool useGive
             pasted.push_back(key);
         }
         MergeKeys(pasted, &firstCopied, &running);
-        if (eulerStart && parameters.mMirrorStart && firstCopied > 0 &&
-            IsUserTangent(KeyGet(firstCopied - 1)))
+        if (eulerStart && parameters.mMirrorStart && firstCopied > 0 && IsUserTangent(KeyGet(firstCopied - 1)))
             KeySetDataFloat(firstCopied - 1, eVFCURVE_NEXT_LEFT_SLOPE,
                             -KeyGetDataFloat(firstCopied - 1, eVFCURVE_NEXT_LEFT_SLOPE));
 

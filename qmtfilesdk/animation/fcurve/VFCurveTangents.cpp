@@ -243,7 +243,7 @@ float VFCurve::KeyGetRightBezierTangeant(int index)
     const unsigned int interpolation = key.GetInterpolation();
     if (interpolation == kVFCURVE_INTERPOLATION_LINEAR || interpolation == kVFCURVE_INTERPOLATION_CUBIC)
         return key.GetValue() + float(TangentsSecondsBetween(key.GetTime(), KeyGetTime(index + 1))) *
-                                     KeyGetRightDerivative(index) / 3.0f;
+                                    KeyGetRightDerivative(index) / 3.0f;
     if (interpolation == kVFCURVE_INTERPOLATION_CONSTANT)
         return key.GetValue();
     return 0.0f;

@@ -214,8 +214,12 @@ TEST(VFCurveKeyStorage, RemovalsMoveFullKeysDownAndGiveTheirWordsBack)
         const char* name;
         int first;
         int last;
-    } cases[] = {{"the first key", 0, 0},        {"a full key", 31, 31},       {"before a full key", 30, 30},
-                 {"a run over a block edge", 20, 40}, {"a run up to a full key", 60, 69}, {"the last keys", 90, 99}};
+    } cases[] = {{"the first key", 0, 0},
+                 {"a full key", 31, 31},
+                 {"before a full key", 30, 30},
+                 {"a run over a block edge", 20, 40},
+                 {"a run up to a full key", 60, 69},
+                 {"the last keys", 90, 99}};
     for (const Case& c : cases) {
         const std::vector<VFCurveKey> keys = KeysWithFullAt(100, full);
         CurvePtr curve = CurveOf(keys);
@@ -331,12 +335,15 @@ TEST(VFCurveKeyStorage, ClearedGapsShrinkAndClearKeepTheWordsRight)
         curve->KeyShrink();
         EXPECT_EQ(curve->GetExtraBlockCount(), 0);
         EXPECT_TRUE(curve->CheckCurve());
-        ExpectKeys(*curve, [&] {
-            std::vector<VFCurveKey> keys;
-            for (int i = 0; i < 10; ++i)
-                keys.push_back(PlainKey(Frames(i), 1.0f));
-            return keys;
-        }(), "after the shrink");
+        ExpectKeys(
+            *curve,
+            [&] {
+                std::vector<VFCurveKey> keys;
+                for (int i = 0; i < 10; ++i)
+                    keys.push_back(PlainKey(Frames(i), 1.0f));
+                return keys;
+            }(),
+            "after the shrink");
 
         VFCurveKey full = FullKey(Frames(20), 1.0f, 3);
         curve->KeyAdd(full.GetTime(), full);
