@@ -15,7 +15,7 @@ int gRecordingMemory = 0;
 VTime gsTimeEpsilon(0);
 
 namespace {
-constexpr unsigned long kBlockBytes = kVFCURVE_BLOCK_KEYS * sizeof(VFCurveKey); // 1024
+constexpr unsigned long kBlockBytes = kVFCURVE_BLOCK_BYTES;
 // The block table is counted as 256 bytes per 2048 keys of capacity.
 constexpr int kTableBytesPerStep = 256;
 // Larger key counts are refused: the block arithmetic stays within int.
@@ -75,8 +75,8 @@ struct KeyPool
 };
 constexpr size_t kPoolHeadBytes = 64;
 static_assert(sizeof(KeyPool) <= kPoolHeadBytes, "the pool head fits before the first slab");
-constexpr size_t kPoolBytes = size_t(16) << 20;
-constexpr size_t kPooledSlabLimit = size_t(4) << 20;
+constexpr size_t kPoolBytes = size_t(8) << 20;
+constexpr size_t kPooledSlabLimit = size_t(2) << 20;
 static_assert(kPooledSlabLimit <= kPoolBytes - kPoolHeadBytes, "every pooled slab fits an empty pool");
 
 // The pool slabs are cut from; given back at exit when no slab is left in
@@ -148,18 +148,18 @@ void FreeSlab(KeySlab* slab)
 // then as many slab entries: the allocation that holds each block with
 // others, null for a block allocated alone. A table inside the curve holds
 // the first block only, which is never in a slab.
-VFCurveKey*& SlabOf(VFCurveKey** table, int tableBlocks, int block)
+VFCurveKeyCore*& SlabOf(VFCurveKeyCore** table, int tableBlocks, int block)
 {
     return table[tableBlocks + block];
 }
 
 // Makes blocks first to last of a table of its own, in one allocation when
 // there are several; false, and none made, when memory runs short.
-bool MakeBlocks(VFCurveKey** table, int tableBlocks, int first, int last)
+bool MakeBlocks(VFCurveKeyCore** table, int tableBlocks, int first, int last)
 {
     const int count = last - first + 1;
     if (count == 1) {
-        auto* block = static_cast<VFCurveKey*>(QmtSdkMalloc(kBlockBytes));
+        auto* block = static_cast<VFCurveKeyCore*>(QmtSdkMalloc(kBlockBytes));
         if (block == nullptr)
             return false;
         table[first] = block;
@@ -174,17 +174,17 @@ bool MakeBlocks(VFCurveKey** table, int tableBlocks, int first, int last)
         return false;
     new (memory) KeySlab{count, pool};
     for (int b = first; b <= last; ++b) {
-        table[b] = reinterpret_cast<VFCurveKey*>(memory + kSlabHeadBytes + size_t(b - first) * kBlockBytes);
-        SlabOf(table, tableBlocks, b) = reinterpret_cast<VFCurveKey*>(memory);
+        table[b] = reinterpret_cast<VFCurveKeyCore*>(memory + kSlabHeadBytes + size_t(b - first) * kBlockBytes);
+        SlabOf(table, tableBlocks, b) = reinterpret_cast<VFCurveKeyCore*>(memory);
     }
     return true;
 }
 
 // Frees a block (the table entry becomes null), and the allocation it came
 // in with its last block.
-void FreeBlock(VFCurveKey** table, int tableBlocks, int block)
+void FreeBlock(VFCurveKeyCore** table, int tableBlocks, int block)
 {
-    VFCurveKey* keys = table[block];
+    VFCurveKeyCore* keys = table[block];
     if (keys == nullptr)
         return;
     table[block] = nullptr;
@@ -209,11 +209,11 @@ VFCurve* VFCurveCreate()
 }
 
 VFCurve::VFCurve()
-    : mBlocks(nullptr), mFirstBlockSlot(nullptr), mCandidateTime(kVFCURVE_OPEN_STOP), mValue(0.0f), mUpdateId(0),
-      mKeyModifyNesting(0), mKeyCount(0), mKeyCapacity(0), mLastBlock(-1), mFirstBlockKeys(0), mTableBlocks(0),
-      mPreExtrapolation(kVFCURVE_EXTRAPOLATION_CONST), mPreExtrapolationCount(0),
-      mPostExtrapolation(kVFCURVE_EXTRAPOLATION_CONST), mPostExtrapolationCount(0), mWasData(0), mLastSearchIndex(0),
-      mPendingFrom(-1), mCandidateValue(0.0f), mCallbackEnabled(true)
+    : mBlocks(nullptr), mFirstBlockSlot(nullptr), mExtras(nullptr), mCandidateTime(kVFCURVE_OPEN_STOP), mValue(0.0f),
+      mUpdateId(0), mKeyModifyNesting(0), mKeyCount(0), mKeyCapacity(0), mLastBlock(-1), mFirstBlockKeys(0),
+      mTableBlocks(0), mExtraTableLength(0), mExtraBlockCount(0), mPreExtrapolation(kVFCURVE_EXTRAPOLATION_CONST),
+      mPreExtrapolationCount(0), mPostExtrapolation(kVFCURVE_EXTRAPOLATION_CONST), mPostExtrapolationCount(0),
+      mWasData(0), mLastSearchIndex(0), mPendingFrom(-1), mCandidateValue(0.0f), mCallbackEnabled(true)
 {
     mColor[0] = mColor[1] = mColor[2] = 1.0f;
     gsTimeEpsilon.SetSecondDouble(0.00001);
@@ -365,7 +365,7 @@ bool VFCurve::GrowTable(int blocks)
     }
     const int length = std::max(blocks, std::min(2 * mTableBlocks, kMaxKeyCapacity / kVFCURVE_BLOCK_KEYS));
     // The block pointers, then as many slab entries.
-    auto** table = static_cast<VFCurveKey**>(QmtSdkMalloc(2 * sizeof(VFCurveKey*) * size_t(length)));
+    auto** table = static_cast<VFCurveKeyCore**>(QmtSdkMalloc(2 * sizeof(VFCurveKeyCore*) * size_t(length)));
     if (table == nullptr)
         return false;
     const bool ownTable = mBlocks != &mFirstBlockSlot;
@@ -386,14 +386,14 @@ bool VFCurve::GrowFirstBlock(int keys, bool roundUp)
         return true;
     if (roundUp)
         keys = FirstBlockKeys(keys);
-    const size_t bytes = sizeof(VFCurveKey) * size_t(keys);
+    const size_t bytes = sizeof(VFCurveKeyCore) * size_t(keys);
     void* block = mLastBlock < 0 ? QmtSdkMalloc(bytes) : QmtSdkRealloc(mBlocks[0], bytes);
     if (block == nullptr)
         return false;
     // The first block counts as a whole block whatever it holds.
     if (mLastBlock < 0)
         gRecordingMemory += static_cast<int>(kBlockBytes);
-    mBlocks[0] = static_cast<VFCurveKey*>(block);
+    mBlocks[0] = static_cast<VFCurveKeyCore*>(block);
     mFirstBlockKeys = keys;
     mLastBlock = std::max(mLastBlock, 0);
     return true;
@@ -411,14 +411,17 @@ void VFCurve::KeyShrink()
     SortPendingKeys();
     if (mKeyCount > 0) {
         const int used = (mKeyCount - 1) / kVFCURVE_BLOCK_KEYS;
-        for (int b = mLastBlock; b > used; --b)
+        for (int b = mLastBlock; b > used; --b) {
             FreeBlock(mBlocks, mTableBlocks, b);
+            FreeExtraBlock(b);
+        }
+        SettleExtras(0);
         mLastBlock = used;
         // A first block made with others keeps their slab while it lives:
         // left alone, it moves to a block of its own (when memory allows).
         if (used == 0 && mTableBlocks > 1 && SlabOf(mBlocks, mTableBlocks, 0) != nullptr) {
-            if (auto* alone = static_cast<VFCurveKey*>(QmtSdkMalloc(kBlockBytes))) {
-                std::memcpy(static_cast<void*>(alone), mBlocks[0], sizeof(VFCurveKey) * size_t(mKeyCount));
+            if (auto* alone = static_cast<VFCurveKeyCore*>(QmtSdkMalloc(kBlockBytes))) {
+                std::memcpy(static_cast<void*>(alone), mBlocks[0], sizeof(VFCurveKeyCore) * size_t(mKeyCount));
                 FreeBlock(mBlocks, mTableBlocks, 0);
                 gRecordingMemory += static_cast<int>(kBlockBytes);
                 mBlocks[0] = alone;
@@ -438,6 +441,7 @@ void VFCurve::KeyShrink()
 
 void VFCurve::FreeStorage()
 {
+    FreeExtras();
     if (mBlocks != nullptr) {
         for (int b = mTableBlocks - 1; b >= 0; --b)
             FreeBlock(mBlocks, mTableBlocks, b);
@@ -472,6 +476,9 @@ void VFCurve::SwapKeyStorage(VFCurve& other)
     std::swap(mLastBlock, other.mLastBlock);
     std::swap(mFirstBlockKeys, other.mFirstBlockKeys);
     std::swap(mTableBlocks, other.mTableBlocks);
+    std::swap(mExtras, other.mExtras);
+    std::swap(mExtraTableLength, other.mExtraTableLength);
+    std::swap(mExtraBlockCount, other.mExtraBlockCount);
     mBlockIndex.reset();
     other.mBlockIndex.reset();
     mLastSearchIndex = 0;
@@ -489,39 +496,178 @@ void VFCurve::KeyClear()
     KeyModifyEnd();
 }
 
+// ---- Data words of the keys that are not plain ----------------------------------
+
+void VFCurve::StoreExtra(int index, const VFCurveKeyExtra& extra)
+{
+    const int block = index / kVFCURVE_BLOCK_KEYS;
+    VFCurveKeyExtra* extras = ExtraBlock(block);
+    if (VFCurveKeyExtraIsPlain(extra)) {
+        if (extras != nullptr) {
+            extras[index % kVFCURVE_BLOCK_KEYS] = extra;
+            FreeExtraBlockIfPlain(block);
+        }
+        return;
+    }
+    if (extras == nullptr)
+        extras = MakeExtraBlock(block);
+    extras[index % kVFCURVE_BLOCK_KEYS] = extra;
+}
+
+VFCurveKeyExtra* VFCurve::MakeExtraBlock(int block)
+{
+    if (VFCurveKeyExtra* extras = ExtraBlock(block))
+        return extras;
+    if (block >= mExtraTableLength) {
+        const int length = std::max({block + 1, mTableBlocks, 2 * mExtraTableLength});
+        auto** table =
+            static_cast<VFCurveKeyExtra**>(QmtSdkRealloc(mExtras, sizeof(VFCurveKeyExtra*) * size_t(length)));
+        if (table == nullptr)
+            throw std::bad_alloc();
+        for (int b = mExtraTableLength; b < length; ++b)
+            table[b] = nullptr;
+        mExtras = table;
+        mExtraTableLength = length;
+    }
+    auto* extras = static_cast<VFCurveKeyExtra*>(QmtSdkMalloc(size_t(kVFCURVE_EXTRA_BLOCK_BYTES)));
+    if (extras == nullptr)
+        throw std::bad_alloc();
+    std::fill(extras, extras + kVFCURVE_BLOCK_KEYS, kVFCURVE_PLAIN_EXTRA);
+    mExtras[block] = extras;
+    ++mExtraBlockCount;
+    gRecordingMemory += kVFCURVE_EXTRA_BLOCK_BYTES;
+    return extras;
+}
+
+void VFCurve::FreeExtraBlock(int block)
+{
+    VFCurveKeyExtra* extras = ExtraBlock(block);
+    if (extras == nullptr)
+        return;
+    QmtSdkFree(extras);
+    mExtras[block] = nullptr;
+    gRecordingMemory -= kVFCURVE_EXTRA_BLOCK_BYTES;
+    if (--mExtraBlockCount == 0) {
+        QmtSdkFree(mExtras);
+        mExtras = nullptr;
+        mExtraTableLength = 0;
+    }
+}
+
+void VFCurve::FreeExtraBlockIfPlain(int block)
+{
+    const VFCurveKeyExtra* extras = ExtraBlock(block);
+    if (extras == nullptr)
+        return;
+    for (int k = 0; k < kVFCURVE_BLOCK_KEYS; ++k)
+        if (!VFCurveKeyExtraIsPlain(extras[k]))
+            return;
+    FreeExtraBlock(block);
+}
+
+void VFCurve::ReserveExtraMove(int to, int from, int n)
+{
+    if (mExtraBlockCount == 0)
+        return;
+    for (int t = to; t < to + n;) {
+        const int block = t / kVFCURVE_BLOCK_KEYS;
+        const int end = std::min((block + 1) * kVFCURVE_BLOCK_KEYS, to + n);
+        if (ExtraBlock(block) == nullptr) {
+            for (int k = t; k < end; ++k) {
+                const VFCurveKeyExtra* extra = ExtraOf(from + (k - to));
+                if (extra != nullptr && !VFCurveKeyExtraIsPlain(*extra)) {
+                    MakeExtraBlock(block);
+                    break;
+                }
+            }
+        }
+        t = end;
+    }
+}
+
+// Blocks are not freed here: keys moved out of place (a removal that keeps
+// the keys it takes out, to put them back) come back without allocating.
+void VFCurve::MoveExtraRun(int to, int from, int n)
+{
+    if (mExtraBlockCount == 0)
+        return;
+    const VFCurveKeyExtra* source = ExtraBlock(from / kVFCURVE_BLOCK_KEYS);
+    VFCurveKeyExtra* target = ExtraBlock(to / kVFCURVE_BLOCK_KEYS);
+    if (source == nullptr && target == nullptr)
+        return;
+    if (source == nullptr) {
+        std::fill(target + to % kVFCURVE_BLOCK_KEYS, target + to % kVFCURVE_BLOCK_KEYS + n, kVFCURVE_PLAIN_EXTRA);
+        return;
+    }
+    source += from % kVFCURVE_BLOCK_KEYS;
+    if (target == nullptr) {
+        if (std::all_of(source, source + n, VFCurveKeyExtraIsPlain))
+            return;
+        target = MakeExtraBlock(to / kVFCURVE_BLOCK_KEYS);
+    }
+    memmove(target + to % kVFCURVE_BLOCK_KEYS, source, sizeof(VFCurveKeyExtra) * size_t(n));
+}
+
+void VFCurve::SettleExtras(int from)
+{
+    for (int b = mExtraTableLength - 1; b >= from / kVFCURVE_BLOCK_KEYS && mExtraBlockCount > 0; --b) {
+        VFCurveKeyExtra* extras = mExtras[b];
+        if (extras == nullptr)
+            continue;
+        const int first = std::max(mKeyCount - b * kVFCURVE_BLOCK_KEYS, 0);
+        if (first < kVFCURVE_BLOCK_KEYS)
+            std::fill(extras + first, extras + kVFCURVE_BLOCK_KEYS, kVFCURVE_PLAIN_EXTRA);
+        FreeExtraBlockIfPlain(b);
+    }
+}
+
+void VFCurve::FreeExtras()
+{
+    for (int b = mExtraTableLength - 1; b >= 0 && mExtraBlockCount > 0; --b)
+        FreeExtraBlock(b);
+    // A table left without blocks (its first block found no memory).
+    QmtSdkFree(mExtras);
+    mExtras = nullptr;
+    mExtraTableLength = 0;
+}
+
 // Keys move as memory, in runs that stay inside one storage block on both
 // sides.
 void VFCurve::ShiftKeysUp(int from)
 {
+    ReserveExtraMove(from + 1, from, mKeyCount - from);
     for (int last = mKeyCount; last > from;) {
         const int run = std::min({last % kVFCURVE_BLOCK_KEYS + 1, (last - 1) % kVFCURVE_BLOCK_KEYS + 1, last - from});
-        memmove(static_cast<void*>(InternalKeyGetPtr(last - run + 1)), InternalKeyGetPtr(last - run),
-                sizeof(VFCurveKey) * size_t(run));
+        memmove(&Core(last - run + 1), &Core(last - run), sizeof(VFCurveKeyCore) * size_t(run));
+        MoveExtraRun(last - run + 1, last - run, run);
         last -= run;
     }
 }
 
 void VFCurve::MoveKeysDown(int to, int from, int n)
 {
+    ReserveExtraMove(to, from, n);
     for (int done = 0; done < n;) {
         const int a = to + done;
         const int b = from + done;
         const int run = std::min({kVFCURVE_BLOCK_KEYS - a % kVFCURVE_BLOCK_KEYS, kVFCURVE_BLOCK_KEYS - b % kVFCURVE_BLOCK_KEYS,
                                   n - done});
-        memmove(static_cast<void*>(InternalKeyGetPtr(a)), InternalKeyGetPtr(b), sizeof(VFCurveKey) * size_t(run));
+        memmove(&Core(a), &Core(b), sizeof(VFCurveKeyCore) * size_t(run));
+        MoveExtraRun(a, b, run);
         done += run;
     }
 }
 
 void VFCurve::MoveKeysUp(int to, int from, int n)
 {
+    ReserveExtraMove(to, from, n);
     // From the last key down, so that no key is written over before it moves.
     for (int left = n; left > 0;) {
         const int a = to + left - 1;
         const int b = from + left - 1;
         const int run = std::min({a % kVFCURVE_BLOCK_KEYS + 1, b % kVFCURVE_BLOCK_KEYS + 1, left});
-        memmove(static_cast<void*>(InternalKeyGetPtr(a - run + 1)), InternalKeyGetPtr(b - run + 1),
-                sizeof(VFCurveKey) * size_t(run));
+        memmove(&Core(a - run + 1), &Core(b - run + 1), sizeof(VFCurveKeyCore) * size_t(run));
+        MoveExtraRun(a - run + 1, b - run + 1, run);
         left -= run;
     }
 }
@@ -547,17 +693,16 @@ bool VFCurve::WriteKeyAt(int index, bool clearNew, Write write)
             return false;
         // Keys skipped over read as cleared keys.
         for (int gap = mKeyCount; gap < index; ++gap)
-            memset(static_cast<void*>(InternalKeyGetPtr(gap)), 0, sizeof(VFCurveKey));
-        VFCurveKey* key = InternalKeyGetPtr(index);
-        if (clearNew)
-            memset(static_cast<void*>(key), 0, sizeof(VFCurveKey));
-        write(*key);
+            KeyStore(gap, VFCurveKey{});
+        VFCurveKey key = clearNew ? VFCurveKey{} : KeyGet(index);
+        write(key);
+        KeyStore(index, key);
         const int oldCount = mKeyCount;
         mKeyCount = index + 1;
         CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, oldCount);
         CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, index);
     } else {
-        write(*InternalKeyGetPtr(index));
+        KeyChange(index, write);
         CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ALL, index);
     }
     return true;
@@ -616,7 +761,7 @@ int VFCurve::KeyAdd(VTime time, VFCurveKey& key, int* last)
     const int index = mKeyCount;
     if (mPendingFrom < 0)
         mPendingFrom = index;
-    InternalKeyGetPtr(index)->Set(copy);
+    KeyStore(index, copy);
     ++mKeyCount;
     if (last != nullptr)
         *last = index;
@@ -657,7 +802,7 @@ int VFCurve::KeyBoundByBlock(VTime time, bool after)
     if (index.mKeyCount != mKeyCount || index.mUpdateId != mUpdateId) {
         times.resize(static_cast<size_t>(blocks));
         for (int b = 0; b < blocks; ++b)
-            times[static_cast<size_t>(b)] = mBlocks[b][0].GetTime().Get();
+            times[static_cast<size_t>(b)] = mBlocks[b][0].mTime;
         index.mKeyCount = mKeyCount;
         index.mUpdateId = mUpdateId;
     }
@@ -705,7 +850,7 @@ void VFCurve::MergePendingKeys()
     std::vector<VFCurveKey> pending;
     pending.reserve(static_cast<size_t>(mKeyCount - from));
     for (int i = from; i < mKeyCount; ++i)
-        pending.push_back(*InternalKeyGetPtr(i));
+        pending.push_back(KeyGet(i));
     auto earlier = [](const VFCurveKey& a, const VFCurveKey& b) { return a.GetTime() < b.GetTime(); };
     std::stable_sort(pending.begin(), pending.end(), earlier);
     // Of the keys added at one time, the last one added stays.
@@ -727,7 +872,7 @@ void VFCurve::MergePendingKeys()
     size_t j = 0;
     while (i < from || j < pending.size()) {
         if (j == pending.size() || (i < from && KeyGetTime(i) < pending[j].GetTime())) {
-            merged.push_back(*InternalKeyGetPtr(i++));
+            merged.push_back(KeyGet(i++));
             continue;
         }
         if (i < from && KeyGetTime(i) == pending[j].GetTime()) {
@@ -737,7 +882,7 @@ void VFCurve::MergePendingKeys()
         merged.push_back(pending[j++]);
     }
     for (size_t k = 0; k < merged.size(); ++k)
-        InternalKeyGetPtr(start + static_cast<int>(k))->Set(merged[k]);
+        KeyStore(start + static_cast<int>(k), merged[k]);
     mKeyCount = start + static_cast<int>(merged.size());
 
     // The batch's merged event covers the keys that moved.
@@ -764,7 +909,7 @@ void VFCurve::MergeKeys(const std::vector<VFCurveKey>& keys, int* firstIndex, in
     ResetCandidateTime();
     // Set aside after the keys and sorted into place, as a batch does.
     for (int k = 0; k < n; ++k)
-        InternalKeyGetPtr(from + k)->Set(keys[static_cast<size_t>(k)]);
+        KeyStore(from + k, keys[static_cast<size_t>(k)]);
     mKeyCount = from + n;
     mPendingFrom = from;
     MergePendingKeys();
@@ -798,7 +943,7 @@ int VFCurve::InsertKey(VTime time, VFCurveKey& key, int* last)
     if (index < mKeyCount)
         ShiftKeysUp(index);
     ++mKeyCount;
-    InternalKeyGetPtr(index)->Set(copy);
+    KeyStore(index, copy);
     if (last != nullptr)
         *last = index;
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, index);
@@ -826,7 +971,7 @@ int VFCurve::KeyAppend(VTime time, VFCurve* source, int sourceIndex)
     if (!MakeRoomToAppend())
         return -1;
     const int index = mKeyCount;
-    InternalKeyGetPtr(index)->Set(key);
+    KeyStore(index, key);
     ++mKeyCount;
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, index);
     return index;
@@ -837,10 +982,10 @@ int VFCurve::KeyAppendFast(VTime time, float value)
     if (!MakeRoomToAppend())
         return -1;
     const int index = mKeyCount;
-    VFCurveKey* key = InternalKeyGetPtr(index);
-    memset(static_cast<void*>(key), 0, sizeof(VFCurveKey));
-    key->Set(time, value, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE,
-             kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+    VFCurveKey key{};
+    key.Set(time, value, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE,
+            kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+    KeyStore(index, key);
     ++mKeyCount;
     mUpdateId = (mUpdateId & 0xFFFF0000u) | ((mUpdateId + 1) & 0xFFFFu);
     CountAnimationChange();
@@ -851,109 +996,108 @@ int VFCurve::KeyAppendFast(VTime time, float value)
 
 void VFCurve::KeySetValue(int index, float value)
 {
-    InternalKeyGetPtr(index)->SetValue(value);
+    Core(index).mValue = value;
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_VALUE, index);
 }
 
 void VFCurve::KeyIncValue(int index, float delta)
 {
-    InternalKeyGetPtr(index)->IncValue(delta);
+    KeyChange(index, [&](VFCurveKey& key) { key.IncValue(delta); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_VALUE, index);
 }
 
 void VFCurve::KeyMultValue(int index, float factor)
 {
-    InternalKeyGetPtr(index)->MultValue(factor);
+    KeyChange(index, [&](VFCurveKey& key) { key.MultValue(factor); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_VALUE, index);
 }
 
 void VFCurve::KeySetTime(int index, VTime time)
 {
-    InternalKeyGetPtr(index)->SetTime(time);
+    Core(index).mTime = time.Get();
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_TIME, index);
 }
 
 void VFCurve::KeyIncTime(int index, VTime delta)
 {
-    InternalKeyGetPtr(index)->IncTime(delta);
+    KeyChange(index, [&](VFCurveKey& key) { key.IncTime(delta); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_TIME, index);
 }
 
 void VFCurve::KeySetInterpolation(int index, unsigned int interpolation)
 {
-    InternalKeyGetPtr(index)->SetInterpolation(interpolation);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetInterpolation(interpolation); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
 }
 
 void VFCurve::KeySetConstantMode(int index, unsigned int mode)
 {
-    InternalKeyGetPtr(index)->SetConstantMode(mode);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetConstantMode(mode); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
 }
 
 void VFCurve::KeySetTangeantMode(int index, unsigned int mode)
 {
-    InternalKeyGetPtr(index)->SetTangeantMode(mode);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetTangeantMode(mode); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
 }
 
 void VFCurve::KeySetTangeantWeightMode(int index, unsigned int mode, unsigned int mask)
 {
-    InternalKeyGetPtr(index)->SetTangeantWeightMode(mode, mask);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetTangeantWeightMode(mode, mask); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
 }
 
 void VFCurve::KeySetTangeantVelocityMode(int index, unsigned int mode, unsigned int mask)
 {
-    InternalKeyGetPtr(index)->SetTangeantVelocityMode(mode, mask);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetTangeantVelocityMode(mode, mask); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
 }
 
 void VFCurve::KeySetDataDouble(int index, EVFCurveDataIndex dataIndex, float value)
 {
-    InternalKeyGetPtr(index)->SetDataDouble(dataIndex, value);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetDataDouble(dataIndex, value); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
 }
 
 void VFCurve::KeySetDataFloat(int index, EVFCurveDataIndex dataIndex, float value)
 {
-    InternalKeyGetPtr(index)->SetDataFloat(dataIndex, value);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetDataFloat(dataIndex, value); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
 }
 
 void VFCurve::KeyMultTangeant(int index, float factor)
 {
-    InternalKeyGetPtr(index)->MultTangeant(factor);
+    KeyChange(index, [&](VFCurveKey& key) { key.MultTangeant(factor); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
 }
 
 void VFCurve::KeySetBreak(int index, bool isBreak)
 {
-    InternalKeyGetPtr(index)->SetBreak(isBreak);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetBreak(isBreak); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
 }
 
 void VFCurve::KeySetSelected(int index, bool selected)
 {
-    InternalKeyGetPtr(index)->SetSelected(selected);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetSelected(selected); });
     CallbackAddEvent(kVFCURVEEVENT_SELECTION, index);
 }
 
 void VFCurve::KeySetMarkedForManipulation(int index, bool marked)
 {
-    InternalKeyGetPtr(index)->SetMarkedForManipulation(marked);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetMarkedForManipulation(marked); });
 }
 
 void VFCurve::KeySetTangeantVisibility(int index, unsigned int visibility)
 {
-    InternalKeyGetPtr(index)->SetTangeantVisibility(visibility);
+    KeyChange(index, [&](VFCurveKey& key) { key.SetTangeantVisibility(visibility); });
     CallbackAddEvent(kVFCURVEEVENT_SELECTION, index);
 }
 
 void VFCurve::SetKeyFlagBits(int index, unsigned int mask, bool on)
 {
-    VFCurveKey* key = InternalKeyGetPtr(index);
-    key->SetFlags(on ? (key->GetFlags() | mask) : (key->GetFlags() & ~mask));
+    KeyChange(index, [&](VFCurveKey& key) { key.SetFlags(on ? (key.GetFlags() | mask) : (key.GetFlags() & ~mask)); });
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
 }
 
@@ -963,7 +1107,7 @@ int VFCurve::KeyGetSelectionCount() const
 {
     int n = 0;
     for (int i = 0; i < mKeyCount; ++i)
-        if (InternalKeyGetPtr(i)->GetSelected())
+        if (KeyGetSelected(i))
             ++n;
     return n;
 }
@@ -973,9 +1117,8 @@ void VFCurve::ChangeKeysSignallingSelection(Needs needs, Change change)
 {
     KeyModifyBegin();
     for (int i = mKeyCount - 1; i >= 0; --i) {
-        VFCurveKey* key = InternalKeyGetPtr(i);
-        if (needs(*key)) {
-            change(*key);
+        if (needs(KeyGet(i))) {
+            KeyChange(i, change);
             CallbackAddEvent(kVFCURVEEVENT_SELECTION, i);
         }
     }
@@ -1177,11 +1320,26 @@ void VFCurve::CopyFrom(VFCurve& source, bool withKeys)
             CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, 0);
             CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, mKeyCount - 1);
             if (source.mKeyCount <= KeyRoom()) {
+                // The data-word blocks first: a copy that finds no memory
+                // for them leaves the curve without keys, its batch ended.
+                FreeExtras();
+                mKeyCount = 0;
+                try {
+                    for (int first = 0; first < source.mKeyCount; first += kVFCURVE_BLOCK_KEYS)
+                        if (source.ExtraBlock(first / kVFCURVE_BLOCK_KEYS) != nullptr)
+                            MakeExtraBlock(first / kVFCURVE_BLOCK_KEYS);
+                } catch (const std::bad_alloc&) {
+                    FreeExtras();
+                    KeyModifyEnd();
+                    throw;
+                }
                 mKeyCount = source.mKeyCount;
                 for (int first = 0; first < mKeyCount; first += kVFCURVE_BLOCK_KEYS) {
                     const int keys = std::min(kVFCURVE_BLOCK_KEYS, mKeyCount - first);
-                    memcpy(static_cast<void*>(InternalKeyGetPtr(first)), source.InternalKeyGetPtr(first),
-                           sizeof(VFCurveKey) * size_t(keys));
+                    memcpy(&Core(first), &source.Core(first), sizeof(VFCurveKeyCore) * size_t(keys));
+                    if (const VFCurveKeyExtra* extra = source.ExtraBlock(first / kVFCURVE_BLOCK_KEYS))
+                        memcpy(MakeExtraBlock(first / kVFCURVE_BLOCK_KEYS), extra,
+                               sizeof(VFCurveKeyExtra) * size_t(keys));
                 }
             } else {
                 mKeyCount = 0;

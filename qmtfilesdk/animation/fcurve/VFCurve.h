@@ -35,6 +35,10 @@ constexpr int64_t kVFCURVE_OPEN_STOP = INT64_MAX;
 // Keys per storage block and the step of the block table.
 constexpr int kVFCURVE_BLOCK_KEYS = 32;
 constexpr int kVFCURVE_TABLE_STEP = 2048;
+// Bytes of a block of keys' times, values and flags, and of a block of the
+// data words of keys that are not plain: each counts in the recording memory.
+constexpr int kVFCURVE_BLOCK_BYTES = kVFCURVE_BLOCK_KEYS * int(sizeof(VFCurveKeyCore));
+constexpr int kVFCURVE_EXTRA_BLOCK_BYTES = kVFCURVE_BLOCK_KEYS * int(sizeof(VFCurveKeyExtra));
 
 // A function curve: keys of float values over time with their tangents,
 // a default value for a curve without keys, extrapolation before and after
@@ -99,11 +103,22 @@ public:
     void KeyClear();
 
     // ---- Whole keys ----------------------------------------------------------
-    VFCurveKey KeyGet(int index) const { return *InternalKeyGetPtr(index); }
-    VFCurveKey* InternalKeyGetPtr(int index) const
+    // A copy of key index; keys are read and written whole or field by field
+    // through the curve, never in place.
+    VFCurveKey KeyGet(int index) const
     {
-        return mBlocks[index / kVFCURVE_BLOCK_KEYS] + index % kVFCURVE_BLOCK_KEYS;
+        VFCurveKey key;
+        key.SetCore(Core(index));
+        const VFCurveKeyExtra* extra = ExtraOf(index);
+        key.SetExtra(extra != nullptr ? *extra : kVFCURVE_PLAIN_EXTRA);
+        return key;
     }
+    unsigned int KeyGetFlags(int index) const { return Core(index).mFlags; }
+    // Where the storage holds key index: it stays put while keys are added
+    // after it, for the tests of the storage.
+    const void* InternalKeyAddress(int index) const { return &Core(index); }
+    // Blocks of data words the curve holds for its keys that are not plain.
+    int GetExtraBlockCount() const { return mExtraBlockCount; }
     bool KeySet(int index, VFCurveKey& key);
     bool KeySet(int index, VFCurve* source, int sourceIndex);
     void KeySet(int index, VTime time, float value, unsigned int interpolation = kVFCURVE_INTERPOLATION_CUBIC,
@@ -128,50 +143,46 @@ public:
     int KeyAppendFast(VTime time, float value);
 
     // ---- Per-key fields (indices are not checked) ----------------------------
-    float KeyGetValue(int index) const { return InternalKeyGetPtr(index)->GetValue(); }
+    float KeyGetValue(int index) const { return Core(index).mValue; }
     void KeySetValue(int index, float value);
     void KeyIncValue(int index, float delta);
     void KeyMultValue(int index, float factor);
 
-    VTime KeyGetTime(int index) const { return InternalKeyGetPtr(index)->GetTime(); }
+    VTime KeyGetTime(int index) const { return VTime(Core(index).mTime); }
     void KeySetTime(int index, VTime time);
     void KeyIncTime(int index, VTime delta);
 
-    unsigned int KeyGetInterpolation(int index) const { return InternalKeyGetPtr(index)->GetInterpolation(); }
+    unsigned int KeyGetInterpolation(int index) const { return FlagsOf(index).GetInterpolation(); }
     void KeySetInterpolation(int index, unsigned int interpolation);
-    unsigned int KeyGetConstantMode(int index) const { return InternalKeyGetPtr(index)->GetConstantMode(); }
+    unsigned int KeyGetConstantMode(int index) const { return FlagsOf(index).GetConstantMode(); }
     void KeySetConstantMode(int index, unsigned int mode);
     unsigned int KeyGetTangeantMode(int index, bool includeClamp = false) const
     {
-        return InternalKeyGetPtr(index)->GetTangeantMode(includeClamp);
+        return FlagsOf(index).GetTangeantMode(includeClamp);
     }
     void KeySetTangeantMode(int index, unsigned int mode);
-    unsigned int KeyGetTangeantWeightMode(int index) const { return InternalKeyGetPtr(index)->GetTangeantWeightMode(); }
+    unsigned int KeyGetTangeantWeightMode(int index) const { return FlagsOf(index).GetTangeantWeightMode(); }
     void KeySetTangeantWeightMode(int index, unsigned int mode, unsigned int mask = kVFCURVE_WEIGHTED_ALL);
-    unsigned int KeyGetTangeantVelocityMode(int index) const
-    {
-        return InternalKeyGetPtr(index)->GetTangeantVelocityMode();
-    }
+    unsigned int KeyGetTangeantVelocityMode(int index) const { return FlagsOf(index).GetTangeantVelocityMode(); }
     void KeySetTangeantVelocityMode(int index, unsigned int mode, unsigned int mask = kVFCURVE_VELOCITY_ALL);
     float KeyGetDataDouble(int index, EVFCurveDataIndex dataIndex) const
     {
-        return InternalKeyGetPtr(index)->GetDataDouble(dataIndex);
+        return KeyGet(index).GetDataDouble(dataIndex);
     }
     void KeySetDataDouble(int index, EVFCurveDataIndex dataIndex, float value);
     float KeyGetDataFloat(int index, EVFCurveDataIndex dataIndex) const
     {
-        return InternalKeyGetPtr(index)->GetDataFloat(dataIndex);
+        return KeyGet(index).GetDataFloat(dataIndex);
     }
     void KeySetDataFloat(int index, EVFCurveDataIndex dataIndex, float value);
-    float* KeyGetDataPtr(int index) const { return InternalKeyGetPtr(index)->GetDataPtr(); }
     void KeyMultTangeant(int index, float factor);
-    bool KeyGetBreak(int index) const { return InternalKeyGetPtr(index)->GetBreak(); }
+    bool KeyGetBreak(int index) const { return FlagsOf(index).GetBreak(); }
     void KeySetBreak(int index, bool isBreak);
-    bool KeyGetSelected(int index) const { return InternalKeyGetPtr(index)->GetSelected(); }
+    bool KeyGetSelected(int index) const { return FlagsOf(index).GetSelected(); }
     void KeySetSelected(int index, bool selected);
-    bool KeyGetMarkedForManipulation(int index) const { return InternalKeyGetPtr(index)->GetMarkedForManipulation(); }
+    bool KeyGetMarkedForManipulation(int index) const { return FlagsOf(index).GetMarkedForManipulation(); }
     void KeySetMarkedForManipulation(int index, bool marked);
-    unsigned int KeyGetTangeantVisibility(int index) const { return InternalKeyGetPtr(index)->GetTangeantVisibility(); }
+    unsigned int KeyGetTangeantVisibility(int index) const { return FlagsOf(index).GetTangeantVisibility(); }
     void KeySetTangeantVisibility(int index, unsigned int visibility);
 
     // ---- Several keys ----------------------------------------------------------
@@ -317,6 +328,59 @@ private:
     friend class VFCurveKeyInsertion;
 
     void ResetCandidateTime() { mCandidateTime = VTime(kVFCURVE_OPEN_STOP); }
+    // Keys are stored in two parts: the time, value and flags of every key
+    // in the blocks, and the data words of the keys that are not plain in
+    // blocks of their own beside them, made for a block of keys once one of
+    // its keys needs them; the keys of a block without one are plain.
+    VFCurveKeyCore& Core(int index) const { return mBlocks[index / kVFCURVE_BLOCK_KEYS][index % kVFCURVE_BLOCK_KEYS]; }
+    VFCurveKeyExtra* ExtraBlock(int block) const { return block < mExtraTableLength ? mExtras[block] : nullptr; }
+    const VFCurveKeyExtra* ExtraOf(int index) const
+    {
+        const VFCurveKeyExtra* block = ExtraBlock(index / kVFCURVE_BLOCK_KEYS);
+        return block != nullptr ? block + index % kVFCURVE_BLOCK_KEYS : nullptr;
+    }
+    // A key with only its flags, to read them through the key's own calls.
+    VFCurveKey FlagsOf(int index) const
+    {
+        VFCurveKey key{};
+        key.SetFlags(Core(index).mFlags);
+        return key;
+    }
+    // Writes key index whole (the slot must exist); no event. Throws
+    // std::bad_alloc, the key left as it was, when the data words of a key
+    // that is not plain find no memory.
+    void KeyStore(int index, const VFCurveKey& key)
+    {
+        StoreExtra(index, key.GetExtra());
+        Core(index) = key.GetCore();
+    }
+    void StoreExtra(int index, const VFCurveKeyExtra& extra);
+    // The data-word block of a block of keys, made (its keys plain) when
+    // there is none; throws std::bad_alloc when memory runs short.
+    VFCurveKeyExtra* MakeExtraBlock(int block);
+    void FreeExtraBlock(int block);
+    // Frees a data-word block whose keys are all plain again.
+    void FreeExtraBlockIfPlain(int block);
+    // Makes the data-word blocks that a move of n keys from index from to
+    // index to needs, before any key moves: a move that cannot have them
+    // throws std::bad_alloc with every key in place.
+    void ReserveExtraMove(int to, int from, int n);
+    // Moves the data words of n keys inside one block on both sides, as
+    // their times and values move.
+    void MoveExtraRun(int to, int from, int n);
+    // Once keys from index from on moved down or went: the slots past the
+    // last key become plain, and the data-word blocks from there on left
+    // with plain keys only are freed.
+    void SettleExtras(int from);
+    void FreeExtras();
+    // Changes key index through change(VFCurveKey&); no event.
+    template <class Change>
+    void KeyChange(int index, Change change)
+    {
+        VFCurveKey key = KeyGet(index);
+        change(key);
+        KeyStore(index, key);
+    }
     void FreeStorage();
     // Exchanges the keys and their storage with another curve's.
     void SwapKeyStorage(VFCurve& other);
@@ -435,9 +499,12 @@ private:
     // Pointers and 64-bit fields first, then the 32-bit ones, then the flag
     // byte: no padding inside the curve, which a scene holds by the
     // thousands.
-    VFCurveKey** mBlocks;
+    VFCurveKeyCore** mBlocks;
     // The table of a curve of one block.
-    VFCurveKey* mFirstBlockSlot;
+    VFCurveKeyCore* mFirstBlockSlot;
+    // Data-word blocks by block index (null: the keys of that block are
+    // plain); no table while every key is plain.
+    VFCurveKeyExtra** mExtras;
     std::unique_ptr<BlockIndex> mBlockIndex;
     VArrayTemplate<VFCurveCallback> mCallbackFunctions;
     VArrayTemplate<void*> mCallbackData;
@@ -456,6 +523,9 @@ private:
     // Entries of the block table (at least the blocks made; those past the
     // last block are null).
     int mTableBlocks;
+    // Entries of the data-word table, and the data-word blocks made.
+    int mExtraTableLength;
+    int mExtraBlockCount;
     unsigned int mPreExtrapolation;
     unsigned int mPreExtrapolationCount;
     unsigned int mPostExtrapolation;

@@ -7,9 +7,9 @@
 #include <cmath>
 
 namespace {
-bool IsCubicMode(const VFCurveKey* key, unsigned int mode)
+bool IsCubicMode(const VFCurveKey& key, unsigned int mode)
 {
-    return key->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC && key->GetTangeantMode() == mode;
+    return key.GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC && key.GetTangeantMode() == mode;
 }
 
 // Root of CubicWarp(r, u, w1, w2) by the secant method, in double precision.
@@ -205,20 +205,20 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
 
     if (isNew && mKeyCount > 1) {
         if (hasBefore && !hasAfter) {
-            const unsigned int flags = InternalKeyGetPtr(before)->GetFlags();
+            const unsigned int flags = KeyGetFlags(before);
             const bool force = (flags & kVFCURVE_TANGEANT_USER) != 0 ||
                                ((flags & kVFCURVE_TANGEANT_AUTO) != 0 && KeyGetLeftAuto(before, false) != 0.0f);
             KeySetRightDerivativeInfo(before, beforeRight, force);
-            if (IsCubicMode(InternalKeyGetPtr(before), kVFCURVE_TANGEANT_AUTO_BREAK))
+            if (IsCubicMode(KeyGet(before), kVFCURVE_TANGEANT_AUTO_BREAK))
                 KeySetRightAuto(before, 100.0f);
             if (force && (flags & kVFCURVE_GENERIC_BREAK) == 0)
                 KeySetLeftDerivativeInfo(before, beforeRight, force);
         } else if (hasAfter && !hasBefore) {
-            const unsigned int flags = InternalKeyGetPtr(after)->GetFlags();
+            const unsigned int flags = KeyGetFlags(after);
             const bool force = (flags & kVFCURVE_TANGEANT_USER) != 0 ||
                                ((flags & kVFCURVE_TANGEANT_AUTO) != 0 && KeyGetRightAuto(after, false) != 0.0f);
             KeySetLeftDerivativeInfo(after, afterLeft, force);
-            if (IsCubicMode(InternalKeyGetPtr(after), kVFCURVE_TANGEANT_AUTO_BREAK))
+            if (IsCubicMode(KeyGet(after), kVFCURVE_TANGEANT_AUTO_BREAK))
                 KeySetLeftAuto(after, 100.0f);
             if (force && (flags & kVFCURVE_GENERIC_BREAK) == 0)
                 KeySetRightDerivativeInfo(after, afterLeft, force);
@@ -228,10 +228,10 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
     if (continuity == kVFCURVE_CONTINUITY_INSERT) {
         bool force = false;
         if (cubic && !tcb && hasBefore && hasAfter) {
-            const VFCurveKey* beforeKey = InternalKeyGetPtr(before);
-            if (beforeKey->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
-                beforeKey->GetTangeantMode() != kVFCURVE_TANGEANT_TCB &&
-                (beforeKey->GetTangeantWeightMode() != 0 || KeyGetTangeantWeightMode(existing) != 0)) {
+            const VFCurveKey beforeKey = KeyGet(before);
+            if (beforeKey.GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
+                beforeKey.GetTangeantMode() != kVFCURVE_TANGEANT_TCB &&
+                (beforeKey.GetTangeantWeightMode() != 0 || KeyGetTangeantWeightMode(existing) != 0)) {
                 KeySetTangeantWeightMode(before, kVFCURVE_WEIGHTED_ALL);
                 KeySetTangeantWeightMode(existing, kVFCURVE_WEIGHTED_ALL);
                 const double u = x - lo;
@@ -269,9 +269,9 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
         }
 
         if (hasBefore) {
-            const VFCurveKey* beforeKey = InternalKeyGetPtr(before);
-            if (beforeKey->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
-                (beforeKey->GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0) {
+            const VFCurveKey beforeKey = KeyGet(before);
+            if (beforeKey.GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
+                (beforeKey.GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0) {
                 double leftAuto, rightAuto;
                 double leftSlope = beforeLeft.mDerivative;
                 double rightSlope = beforeRight.mDerivative;
@@ -285,9 +285,9 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
             }
         }
         if (hasAfter) {
-            const VFCurveKey* afterKey = InternalKeyGetPtr(after);
-            if (afterKey->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
-                (afterKey->GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0) {
+            const VFCurveKey afterKey = KeyGet(after);
+            if (afterKey.GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
+                (afterKey.GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0) {
                 double leftAuto, rightAuto;
                 double leftSlope = afterLeft.mDerivative;
                 double rightSlope = afterRight.mDerivative;
@@ -302,7 +302,7 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
         }
 
         auto refreshTCB = [&](int index, const VFCurveTangeantInfo& left, const VFCurveTangeantInfo& right) {
-            if (index < 0 || index >= mKeyCount || !IsCubicMode(InternalKeyGetPtr(index), kVFCURVE_TANGEANT_TCB))
+            if (index < 0 || index >= mKeyCount || !IsCubicMode(KeyGet(index), kVFCURVE_TANGEANT_TCB))
                 return;
             double t = KeyGetDataFloat(index, eVFCURVE_TCB_TENSION);
             double c = 0.0;
@@ -332,9 +332,9 @@ int VFCurve::KeyInsert(VTime time, int* last)
     const int i = static_cast<int>(std::ceil(KeyFind(time, last)));
     if (i >= 0 && i < mKeyCount && KeyGetTime(i) == time)
         return i;
-    const VFCurveKey* model = InternalKeyGetPtr(i < 1 ? 0 : i - 1);
-    const unsigned int interpolation = model->GetInterpolation();
-    const unsigned int mode = model->GetTangeantMode(true);
+    const VFCurveKey model = KeyGet(i < 1 ? 0 : i - 1);
+    const unsigned int interpolation = model.GetInterpolation();
+    const unsigned int mode = model.GetTangeantMode(true);
     if (mCandidateTime != time)
         CandidateSet(time, Evaluate(time, last));
     CandidateKey(last, static_cast<int>(interpolation), static_cast<int>(mode), kVFCURVE_CONTINUITY, true,

@@ -32,6 +32,7 @@ bool VFCurve::KeyRemove(int index)
     } else {
         --mKeyCount;
     }
+    SettleExtras(index);
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, index);
     KeyModifyEnd();
     return true;
@@ -60,6 +61,7 @@ bool VFCurve::Delete(int first, int last)
         mKeyCount -= last - first + 1;
         if (first < mKeyCount)
             KeySetLeftDerivativeInfo(first, nextLeft, false);
+        SettleExtras(first);
         CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, first);
         CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, last);
     }
@@ -138,20 +140,20 @@ void VFCurve::Insert(VFCurve* source, VTime time, const VFCurveTangeantInfo& lef
                 break;
             if (c > 0) {
                 // The new key now holds the left tangent of the key that follows it.
-                const VFCurveKey* before = InternalKeyGetPtr(c - 1);
-                const float data1 = before->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE);
-                const float weight = VFCurveKey::StoredToFloat(before->GetStoredWeight(1));
-                const bool weighted = (before->GetFlags() & kVFCURVE_WEIGHTED_NEXT_LEFT) != 0;
+                const VFCurveKey before = KeyGet(c - 1);
+                const float data1 = before.GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE);
+                const float weight = VFCurveKey::StoredToFloat(before.GetStoredWeight(1));
+                const bool weighted = (before.GetFlags() & kVFCURVE_WEIGHTED_NEXT_LEFT) != 0;
                 KeySetDataFloat(c, eVFCURVE_NEXT_LEFT_SLOPE, data1);
                 KeySetDataDouble(c, eVFCURVE_NEXT_LEFT_WEIGHT, weight);
                 SetKeyFlagBits(c, kVFCURVE_WEIGHTED_NEXT_LEFT, weighted);
             }
             if (i > 0) {
-                const VFCurveKey* sourceBefore = source->InternalKeyGetPtr(i - 1);
-                KeySetLeftTangeantWeight(c, VFCurveKey::StoredToFloat(sourceBefore->GetStoredWeight(1)));
-                if (c > 0 && InternalKeyGetPtr(c - 1)->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC)
+                const VFCurveKey sourceBefore = source->KeyGet(i - 1);
+                KeySetLeftTangeantWeight(c, VFCurveKey::StoredToFloat(sourceBefore.GetStoredWeight(1)));
+                if (c > 0 && KeyGet(c - 1).GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC)
                     SetKeyFlagBits(c - 1, kVFCURVE_WEIGHTED_NEXT_LEFT,
-                                   (sourceBefore->GetFlags() & kVFCURVE_WEIGHTED_NEXT_LEFT) != 0);
+                                   (sourceBefore.GetFlags() & kVFCURVE_WEIGHTED_NEXT_LEFT) != 0);
                 KeySetLeftDerivativeInfo(c, source->KeyGetLeftDerivativeInfo(i), false);
             } else {
                 KeySetLeftDerivativeInfo(c, leftTangent, false);

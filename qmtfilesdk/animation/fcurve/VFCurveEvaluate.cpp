@@ -206,17 +206,17 @@ double VFCurve::KeyFindAll(VTime time, int* last)
 
 float VFCurve::EvaluateWeightedSegment(int i, int n, double fraction)
 {
-    const VFCurveKey* key = InternalKeyGetPtr(i);
+    const VFCurveKey key = KeyGet(i);
     float wR = kVFCURVE_DEFAULT_WEIGHT_VALUE;
-    if (i < mKeyCount - 1 && (key->GetTangeantMode() & 0xD00) != 0 && (key->GetFlags() & kVFCURVE_WEIGHTED_RIGHT) != 0)
-        wR = VFCurveKey::StoredToFloat(key->GetStoredWeight(0));
+    if (i < mKeyCount - 1 && (key.GetTangeantMode() & 0xD00) != 0 && (key.GetFlags() & kVFCURVE_WEIGHTED_RIGHT) != 0)
+        wR = VFCurveKey::StoredToFloat(key.GetStoredWeight(0));
     float wL = kVFCURVE_DEFAULT_WEIGHT_VALUE;
-    if (n >= 1 && (key->GetFlags() & kVFCURVE_WEIGHTED_NEXT_LEFT) != 0)
-        wL = VFCurveKey::StoredToFloat(key->GetStoredWeight(1));
+    if (n >= 1 && (key.GetFlags() & kVFCURVE_WEIGHTED_NEXT_LEFT) != 0)
+        wL = VFCurveKey::StoredToFloat(key.GetStoredWeight(1));
 
-    const float vi = key->GetValue();
+    const float vi = key.GetValue();
     const float vn = KeyGetValue(n);
-    const float delta = float(SecondsBetween(key->GetTime(), KeyGetTime(n)));
+    const float delta = float(SecondsBetween(key.GetTime(), KeyGetTime(n)));
     const float right = KeyGetRightDerivative(i);
     const float left = KeyGetLeftDerivative(n);
     const float u = float(fraction);
@@ -242,22 +242,22 @@ float VFCurve::EvaluateIndex(double index)
     if (i == n)
         return KeyGetValue(i);
 
-    const VFCurveKey* key = InternalKeyGetPtr(i);
+    const VFCurveKey key = KeyGet(i);
     const float u = float(index - i);
-    switch (key->GetInterpolation()) {
+    switch (key.GetInterpolation()) {
     case kVFCURVE_INTERPOLATION_CONSTANT:
-        return (key->GetConstantMode() & kVFCURVE_CONSTANT_NEXT) != 0 ? KeyGetValue(n) : key->GetValue();
+        return (key.GetConstantMode() & kVFCURVE_CONSTANT_NEXT) != 0 ? KeyGetValue(n) : key.GetValue();
     case kVFCURVE_INTERPOLATION_LINEAR:
     {
-        const float vi = key->GetValue();
+        const float vi = key.GetValue();
         return vi + (KeyGetValue(n) - vi) * u;
     }
     case kVFCURVE_INTERPOLATION_CUBIC:
     {
-        if ((key->GetFlags() & kVFCURVE_WEIGHTED_ALL) != 0)
+        if ((key.GetFlags() & kVFCURVE_WEIGHTED_ALL) != 0)
             return EvaluateWeightedSegment(i, n, index - i);
-        const float delta = float(SecondsBetween(key->GetTime(), KeyGetTime(n)));
-        const float p0 = key->GetValue();
+        const float delta = float(SecondsBetween(key.GetTime(), KeyGetTime(n)));
+        const float p0 = key.GetValue();
         const float p3 = KeyGetValue(n);
         const float p1 = p0 + KeyGetRightDerivative(i) * delta / 3.0f;
         const float p2 = p3 - KeyGetLeftDerivative(n) * delta / 3.0f;
@@ -323,17 +323,17 @@ float VFCurve::EvaluateLeftDerivative(VTime time, int* last)
     if (n > mKeyCount - 1)
         return 0.0f;
 
-    const VFCurveKey* key = InternalKeyGetPtr(i);
-    const float delta = float(SecondsBetween(key->GetTime(), KeyGetTime(n)));
-    const float vi = key->GetValue();
+    const VFCurveKey key = KeyGet(i);
+    const float delta = float(SecondsBetween(key.GetTime(), KeyGetTime(n)));
+    const float vi = key.GetValue();
     const float vn = KeyGetValue(n);
-    if (key->GetInterpolation() == kVFCURVE_INTERPOLATION_LINEAR)
+    if (key.GetInterpolation() == kVFCURVE_INTERPOLATION_LINEAR)
         return (vn - vi) / delta;
-    if (key->GetInterpolation() != kVFCURVE_INTERPOLATION_CUBIC)
+    if (key.GetInterpolation() != kVFCURVE_INTERPOLATION_CUBIC)
         return 0.0f;
 
     const float u = float(f - i);
-    if ((key->GetFlags() & kVFCURVE_WEIGHTED_ALL) == 0) {
+    if ((key.GetFlags() & kVFCURVE_WEIGHTED_ALL) == 0) {
         const float p1 = vi + KeyGetRightDerivative(i) * delta / 3.0f;
         const float p2 = vn - KeyGetLeftDerivative(n) * delta / 3.0f;
         float d0 = p1 - vi;
@@ -504,11 +504,11 @@ int VFCurve::GuessWasData(VTime* firstTime, VTime* period)
         } else if (d < step - VTime(1) || d > step + VTime(1)) {
             result = 1;
         }
-        const VFCurveKey* key = InternalKeyGetPtr(q);
-        if (key->GetInterpolation() != InternalKeyGetPtr(q - 1)->GetInterpolation())
+        const VFCurveKey key = KeyGet(q);
+        if (key.GetInterpolation() != KeyGet(q - 1).GetInterpolation())
             return 0;
-        if (key->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC) {
-            const unsigned int mode = key->GetTangeantMode();
+        if (key.GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC) {
+            const unsigned int mode = key.GetTangeantMode();
             if (mode != kVFCURVE_TANGEANT_AUTO && mode != kVFCURVE_TANGEANT_AUTO_BREAK)
                 return 0;
         }
@@ -520,10 +520,9 @@ bool VFCurve::NormalsSeemsToComeFromAPlot()
 {
     SortPendingKeys();
     for (int i = 1; i < mKeyCount; ++i) {
-        const VFCurveKey* key = InternalKeyGetPtr(i);
-        if (key->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
-            key->GetTangeantMode() == kVFCURVE_TANGEANT_AUTO && key->GetDataFloat(eVFCURVE_RIGHT_SLOPE) == 0.0f &&
-            key->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE) == 0.0f)
+        const VFCurveKey key = KeyGet(i);
+        if (key.GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC && key.GetTangeantMode() == kVFCURVE_TANGEANT_AUTO &&
+            key.GetDataFloat(eVFCURVE_RIGHT_SLOPE) == 0.0f && key.GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE) == 0.0f)
             return true;
     }
     return false;

@@ -3,6 +3,7 @@
 #include "base/time/VTime.h"
 
 #include <cstdint>
+#include <cstring>
 
 // Flag word of a key.
 // Interpolation from the key to the next one.
@@ -66,6 +67,35 @@ constexpr int16_t kVFCURVE_MIN_WEIGHT = 1;
 constexpr int16_t kVFCURVE_MAX_WEIGHT = 9899;
 // What an unweighted tangent side reads as (the float nearest 1/3).
 constexpr float kVFCURVE_DEFAULT_WEIGHT_VALUE = 0.33333334f;
+
+// The two parts a curve stores a key in: what every key has (time, value,
+// flags), and its data words (slopes or TCB parameters, weights,
+// velocities), which most keys hold at their plain values.
+struct VFCurveKeyCore
+{
+    int64_t mTime;
+    float mValue;
+    unsigned int mFlags;
+};
+static_assert(sizeof(VFCurveKeyCore) == 16, "a key's core is 16 bytes");
+
+struct VFCurveKeyExtra
+{
+    float mData[2];
+    int16_t mWeight[2];
+    int16_t mVelocity[2];
+};
+static_assert(sizeof(VFCurveKeyExtra) == 16, "a key's data words are 16 bytes");
+
+// The data words of a key that has no slopes, weights, velocities or TCB
+// parameters of its own: zero slopes, the default weights, no velocities.
+inline constexpr VFCurveKeyExtra kVFCURVE_PLAIN_EXTRA = {{0.0f, 0.0f}, {3333, 3333}, {0, 0}};
+
+// Whether data words are those of a plain key, bit for bit.
+inline bool VFCurveKeyExtraIsPlain(const VFCurveKeyExtra& extra)
+{
+    return std::memcmp(&extra, &kVFCURVE_PLAIN_EXTRA, sizeof(VFCurveKeyExtra)) == 0;
+}
 
 // One key of a function curve: 32 bytes, laid out field after field.
 // A TCB key keeps its bias as one float over the two weight words.
@@ -151,6 +181,28 @@ public:
     void SetStoredWeight(int side, int16_t stored) { mWeight[side] = stored; }
     int16_t GetStoredVelocity(int side) const { return mVelocity[side]; }
     void SetStoredVelocity(int side, int16_t stored) { mVelocity[side] = stored; }
+
+    // The key as the two parts a curve stores.
+    VFCurveKeyCore GetCore() const { return VFCurveKeyCore{mTime, mValue, mFlags}; }
+    void SetCore(const VFCurveKeyCore& core)
+    {
+        mTime = core.mTime;
+        mValue = core.mValue;
+        mFlags = core.mFlags;
+    }
+    VFCurveKeyExtra GetExtra() const
+    {
+        return VFCurveKeyExtra{{mData[0], mData[1]}, {mWeight[0], mWeight[1]}, {mVelocity[0], mVelocity[1]}};
+    }
+    void SetExtra(const VFCurveKeyExtra& extra)
+    {
+        mData[0] = extra.mData[0];
+        mData[1] = extra.mData[1];
+        mWeight[0] = extra.mWeight[0];
+        mWeight[1] = extra.mWeight[1];
+        mVelocity[0] = extra.mVelocity[0];
+        mVelocity[1] = extra.mVelocity[1];
+    }
 
 private:
     void Replace(unsigned int mask, unsigned int bits) { mFlags = (mFlags & ~mask) | (bits & mask); }

@@ -30,7 +30,7 @@ bool VFCurveKeyInsertion::Append(const VFCurveKey& key)
 {
     if (!mBuilt->MakeRoomToAppend())
         return false;
-    mBuilt->InternalKeyGetPtr(mBuilt->mKeyCount)->Set(key);
+    mBuilt->KeyStore(mBuilt->mKeyCount, key);
     ++mBuilt->mKeyCount;
     return true;
 }
@@ -38,7 +38,7 @@ bool VFCurveKeyInsertion::Append(const VFCurveKey& key)
 bool VFCurveKeyInsertion::TakeBefore(VTime time)
 {
     for (; mNext < mCurve.mKeyCount && mCurve.KeyGetTime(mNext) < time; ++mNext)
-        if (!Append(*mCurve.InternalKeyGetPtr(mNext)))
+        if (!Append(mCurve.KeyGet(mNext)))
             return false;
     return true;
 }
@@ -50,7 +50,7 @@ int VFCurveKeyInsertion::Insert(VTime time)
     const int count = mCurve.mKeyCount;
     if (mNext < count && mCurve.KeyGetTime(mNext) == time) {
         // A key is there already: KeyInsert leaves it as it is.
-        if (!Append(*mCurve.InternalKeyGetPtr(mNext)))
+        if (!Append(mCurve.KeyGet(mNext)))
             return -1;
         ++mNext;
         return mBuilt->mKeyCount - 1;
@@ -59,7 +59,7 @@ int VFCurveKeyInsertion::Insert(VTime time)
         // Before every key: once, at the start of the curve itself, where
         // the value there comes from the whole curve's extrapolation.
         mCurve.ResetCandidateTime();
-        if (mCurve.KeyInsert(time) != 0 || mCurve.mKeyCount <= count || !Append(*mCurve.InternalKeyGetPtr(0)))
+        if (mCurve.KeyInsert(time) != 0 || mCurve.mKeyCount <= count || !Append(mCurve.KeyGet(0)))
             return -1;
         mNext = 1;
         return 0;
@@ -70,14 +70,14 @@ int VFCurveKeyInsertion::Insert(VTime time)
     const int built = mBuilt->mKeyCount;
     const int after = std::min(kAround, count - mNext);
     for (int k = 0; k < after; ++k)
-        if (!Append(*mCurve.InternalKeyGetPtr(mNext + k)))
+        if (!Append(mCurve.KeyGet(mNext + k)))
             return -1;
     mBuilt->ResetCandidateTime();
     const int index = mBuilt->KeyInsert(time);
     const bool inserted = index == built && mBuilt->mKeyCount == built + after + 1;
     if (inserted) {
         for (int k = 0; k < after; ++k)
-            mCurve.InternalKeyGetPtr(mNext + k)->Set(*mBuilt->InternalKeyGetPtr(built + 1 + k));
+            mCurve.KeyStore(mNext + k, mBuilt->KeyGet(built + 1 + k));
     }
     mBuilt->mKeyCount = inserted ? built + 1 : built;
     return inserted ? built : -1;
@@ -86,7 +86,7 @@ int VFCurveKeyInsertion::Insert(VTime time)
 void VFCurveKeyInsertion::SetValue(int index, float value)
 {
     if (index >= 0 && index < mBuilt->mKeyCount)
-        mBuilt->InternalKeyGetPtr(index)->SetValue(value);
+        mBuilt->KeyChange(index, [value](VFCurveKey& key) { key.SetValue(value); });
 }
 
 void VFCurveKeyInsertion::Finish()
@@ -95,8 +95,7 @@ void VFCurveKeyInsertion::Finish()
         return;
     mFinished = true;
     const int count = mCurve.mKeyCount;
-    if (!TakeBefore(VTime(kVFCURVE_OPEN_STOP)) ||
-        (mNext < count && !Append(*mCurve.InternalKeyGetPtr(count - 1))))
+    if (!TakeBefore(VTime(kVFCURVE_OPEN_STOP)) || (mNext < count && !Append(mCurve.KeyGet(count - 1))))
         return; // the curve keeps its keys when the new ones cannot be held
     mCurve.SwapKeyStorage(*mBuilt);
     mCurve.ResetCandidateTime();

@@ -45,7 +45,7 @@ void VFCurveKeyRemoval::LoadScratch(const int* indices, int count)
     if (mScratch->KeyRoom() < count)
         mScratch->InitBuffers(count);
     for (int k = 0; k < count; ++k)
-        mScratch->InternalKeyGetPtr(k)->Set(*mCurve.InternalKeyGetPtr(indices[k]));
+        mScratch->KeyStore(k, mCurve.KeyGet(indices[k]));
     mScratch->mKeyCount = count;
 }
 
@@ -106,14 +106,14 @@ void VFCurveKeyRemoval::RemoveRun(int first, int last, bool keyByKey)
         // Keys to be put back later need the kept keys as they were: those
         // a hand-over changes are noted (most hand over what they hold).
         auto handOver = [this](int index, const VFCurveKey& to) {
-            VFCurveKey* key = mCurve.InternalKeyGetPtr(index);
-            if (mKeep != nullptr && std::memcmp(static_cast<const void*>(key), &to, sizeof(VFCurveKey)) != 0)
-                mKeep->NoteOriginal(index, *key);
-            key->Set(to);
+            const VFCurveKey key = mCurve.KeyGet(index);
+            if (mKeep != nullptr && std::memcmp(static_cast<const void*>(&key), &to, sizeof(VFCurveKey)) != 0)
+                mKeep->NoteOriginal(index, key);
+            mCurve.KeyStore(index, to);
         };
         if (hasBefore)
-            handOver(first - 1, *mScratch->InternalKeyGetPtr(0));
-        handOver(next, *mScratch->InternalKeyGetPtr(base));
+            handOver(first - 1, mScratch->KeyGet(0));
+        handOver(next, mScratch->KeyGet(base));
     }
 
     if (mKeep != nullptr) {
@@ -182,6 +182,9 @@ void VFCurveKeyRemoval::FinishAs(bool keeping)
         mCurve.CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);
     } else {
         mCurve.mKeyCount = to;
+        // Keys kept aside stay past the keys; otherwise their words go.
+        if (mKeep == nullptr)
+            mCurve.SettleExtras(mLowest);
         mCurve.CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, mFirstRemoved);
         mCurve.CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, mLastRemoved);
     }

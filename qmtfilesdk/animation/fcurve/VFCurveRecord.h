@@ -137,13 +137,13 @@ void VFCurveRecord<TStream>::WriteWeights(TStream* file, const VFCurveKey* key)
 template <class TStream>
 void VFCurveRecord<TStream>::WriteKey(VFCurve& curve, TStream* file, int index, bool version5Keys)
 {
-    const VFCurveKey* key = curve.InternalKeyGetPtr(index);
-    file->FieldWriteT(key->GetTime());
-    file->FieldWriteD(key->GetValue());
-    switch (key->GetInterpolation()) {
+    const VFCurveKey key = curve.KeyGet(index);
+    file->FieldWriteT(key.GetTime());
+    file->FieldWriteD(key.GetValue());
+    switch (key.GetInterpolation()) {
     case kVFCURVE_INTERPOLATION_CONSTANT:
         file->FieldWriteCH('C');
-        file->FieldWriteCH((key->GetConstantMode() & kVFCURVE_CONSTANT_NEXT) != 0 ? 'n' : 's');
+        file->FieldWriteCH((key.GetConstantMode() & kVFCURVE_CONSTANT_NEXT) != 0 ? 'n' : 's');
         return;
     case kVFCURVE_INTERPOLATION_LINEAR:
         file->FieldWriteCH('L');
@@ -158,30 +158,29 @@ void VFCurveRecord<TStream>::WriteKey(VFCurve& curve, TStream* file, int index, 
         return;
     }
 
-    const unsigned int mode = key->GetTangeantMode();
-    const float data0 = key->GetDataFloat(eVFCURVE_RIGHT_SLOPE);
-    const float data1 = key->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE);
-    const char clamp = (key->GetFlags() & kVFCURVE_GENERIC_CLAMP) != 0 ? 'c' : 'n';
+    const unsigned int mode = key.GetTangeantMode();
+    const float data0 = key.GetDataFloat(eVFCURVE_RIGHT_SLOPE);
+    const float data1 = key.GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE);
+    const char clamp = (key.GetFlags() & kVFCURVE_GENERIC_CLAMP) != 0 ? 'c' : 'n';
     const bool isAuto = mode == kVFCURVE_TANGEANT_AUTO || mode == kVFCURVE_TANGEANT_AUTO_BREAK;
 
     if (isAuto && version5Keys) {
         const bool flat =
-            data0 == 0.0f &&
-            (index == 0 || curve.InternalKeyGetPtr(index - 1)->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE) == 0.0f);
+            data0 == 0.0f && (index == 0 || curve.KeyGet(index - 1).GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE) == 0.0f);
         const bool hasNext = index < curve.KeyGetCount() - 1;
-        const VFCurveKey* next = hasNext ? curve.InternalKeyGetPtr(index + 1) : nullptr;
-        if (flat && next != nullptr && next->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
-            (next->GetTangeantMode() & kVFCURVE_TANGEANT_USER) != 0) {
+        const VFCurveKey next = hasNext ? curve.KeyGet(index + 1) : VFCurveKey{};
+        if (flat && hasNext && next.GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
+            (next.GetTangeantMode() & kVFCURVE_TANGEANT_USER) != 0) {
             file->FieldWriteCH('d');
             file->FieldWriteD(curve.KeyGetLeftDerivative(index + 1));
-            WriteWeights(file, key);
+            WriteWeights(file, &key);
         } else if (flat) {
             file->FieldWriteCH('a');
         } else {
             file->FieldWriteCH(mode == kVFCURVE_TANGEANT_AUTO ? 's' : 'b');
             file->FieldWriteD(curve.KeyGetRightDerivative(index));
             file->FieldWriteD(hasNext ? curve.KeyGetLeftDerivative(index + 1) : 0.0f);
-            WriteWeights(file, key);
+            WriteWeights(file, &key);
         }
         return;
     }
@@ -191,14 +190,14 @@ void VFCurveRecord<TStream>::WriteKey(VFCurve& curve, TStream* file, int index, 
         file->FieldWriteCH('t');
         file->FieldWriteD(data0);
         file->FieldWriteD(data1);
-        file->FieldWriteD(key->GetDataFloat(eVFCURVE_TCB_BIAS));
+        file->FieldWriteD(key.GetDataFloat(eVFCURVE_TCB_BIAS));
         return;
     case kVFCURVE_TANGEANT_USER:
     case kVFCURVE_TANGEANT_BREAK:
         file->FieldWriteCH(mode == kVFCURVE_TANGEANT_USER ? 's' : 'b');
         file->FieldWriteD(data0);
         file->FieldWriteD(data1);
-        WriteWeights(file, key);
+        WriteWeights(file, &key);
         return;
     case kVFCURVE_TANGEANT_AUTO:
     case kVFCURVE_TANGEANT_AUTO_BREAK:
@@ -208,7 +207,7 @@ void VFCurveRecord<TStream>::WriteKey(VFCurve& curve, TStream* file, int index, 
             file->FieldWriteCH(mode == kVFCURVE_TANGEANT_AUTO ? 'p' : 'q');
             file->FieldWriteD(data0);
             file->FieldWriteD(data1);
-            WriteWeights(file, key);
+            WriteWeights(file, &key);
         }
         file->FieldWriteCH(clamp);
         return;
@@ -216,10 +215,10 @@ void VFCurveRecord<TStream>::WriteKey(VFCurve& curve, TStream* file, int index, 
         // Any other tangent mode (none, break alone): its bits and words
         // verbatim, so that ASCII and binary records read it back as it was.
         file->FieldWriteCH('x');
-        file->FieldWriteD(double(key->GetTangeantMode(true)));
+        file->FieldWriteD(double(key.GetTangeantMode(true)));
         file->FieldWriteD(data0);
         file->FieldWriteD(data1);
-        WriteWeights(file, key);
+        WriteWeights(file, &key);
         return;
     }
 }
@@ -337,8 +336,18 @@ bool VFCurveRecord<TStream>::InternalRetrieve(VFCurve& curve, TStream* file, boo
                     const int index = curve.KeyAppendFast(VTime(0), 0.0f);
                     if (index < 0)
                         break;
-                    VFCurveKey* key = curve.InternalKeyGetPtr(index);
-                    VFCurveKey* previous = index > 0 ? curve.InternalKeyGetPtr(index - 1) : nullptr;
+                    // The key and the one before are edited aside and stored
+                    // back before the curve itself looks at them.
+                    const bool hasPrevious = index > 0;
+                    VFCurveKey keyData = curve.KeyGet(index);
+                    VFCurveKey previousData = hasPrevious ? curve.KeyGet(index - 1) : keyData;
+                    VFCurveKey* key = &keyData;
+                    VFCurveKey* previous = hasPrevious ? &previousData : nullptr;
+                    auto storeKeys = [&]() {
+                        curve.KeyStore(index, keyData);
+                        if (hasPrevious)
+                            curve.KeyStore(index - 1, previousData);
+                    };
                     key->SetFlags(key->GetFlags() & ~(kVFCURVE_SELECT_ALL | kVFCURVE_TANGEANT_SHOW_ALL));
                     bool remove = false;
                     bool expectClamp = false;
@@ -450,10 +459,12 @@ bool VFCurveRecord<TStream>::InternalRetrieve(VFCurve& curve, TStream* file, boo
                             readCubicTwoWords();
                             ReadWeights(file, key);
                             expectClamp = keyVersion >= 4005;
-                            if (tangent == 'p' && previous != nullptr &&
-                                std::fabs(curve.KeyGetLeftAuto(index, false) + curve.KeyGetRightAuto(index, false)) >
-                                    0.001f)
-                                key->SetTangeantMode(kVFCURVE_TANGEANT_AUTO_BREAK);
+                            if (tangent == 'p' && previous != nullptr) {
+                                storeKeys();
+                                if (std::fabs(curve.KeyGetLeftAuto(index, false) +
+                                              curve.KeyGetRightAuto(index, false)) > 0.001f)
+                                    key->SetTangeantMode(kVFCURVE_TANGEANT_AUTO_BREAK);
+                            }
                             break;
                         case 's':
                         case 'b':
@@ -543,8 +554,12 @@ bool VFCurveRecord<TStream>::InternalRetrieve(VFCurve& curve, TStream* file, boo
                     // Keys of older generations after an auto key.
                     if ((letter == 'C' || letter == 'A' || letter == 'Z' || letter == 'L') && keyVersion <= 4003 &&
                         previous != nullptr && previous->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
-                        (previous->GetTangeantMode() & kVFCURVE_TANGEANT_AUTO) != 0)
+                        (previous->GetTangeantMode() & kVFCURVE_TANGEANT_AUTO) != 0) {
+                        storeKeys();
                         curve.KeySetLeftAuto(index, 100.0f);
+                        keyData = curve.KeyGet(index);
+                        previousData = curve.KeyGet(index - 1);
+                    }
 
                     // The oldest generation stores control values after a "B" key.
                     const bool oldLetter = letter == 'T' || letter == 'B' || letter == 'I' || letter == 'H' ||
@@ -576,6 +591,7 @@ bool VFCurveRecord<TStream>::InternalRetrieve(VFCurve& curve, TStream* file, boo
                             key->SetFlags(key->GetFlags() | kVFCURVE_GENERIC_CLAMP);
                     }
 
+                    storeKeys();
                     if (remove) {
                         removal.push_back(index);
                     } else {
@@ -620,9 +636,10 @@ template <class TStream>
 void VFCurveRecord<TStream>::ConvertOldestTangents(VFCurve& curve)
 {
     const int n = curve.KeyGetCount();
-    auto key = [&](int i) { return curve.InternalKeyGetPtr(i); };
+    auto key = [&](int i) { return curve.KeyGet(i); };
+    auto change = [&](int i, auto&& edit) { curve.KeyChange(i, edit); };
     auto isCubicMode = [&](int i, unsigned int mode) {
-        return key(i)->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC && key(i)->GetTangeantMode() == mode;
+        return key(i).GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC && key(i).GetTangeantMode() == mode;
     };
     auto isCubicUser = [&](int i) {
         return isCubicMode(i, kVFCURVE_TANGEANT_USER) || isCubicMode(i, kVFCURVE_TANGEANT_BREAK);
@@ -631,8 +648,8 @@ void VFCurveRecord<TStream>::ConvertOldestTangents(VFCurve& curve)
         return (double(b.Get()) - double(a.Get())) / double(VTime::kTicksPerSecond);
     };
     auto makeCubic = [&](int i, unsigned int mode) {
-        key(i)->SetInterpolation(kVFCURVE_INTERPOLATION_CUBIC);
-        key(i)->SetTangeantMode(mode);
+        change(i, [&](VFCurveKey& k) { k.SetInterpolation(kVFCURVE_INTERPOLATION_CUBIC); });
+        change(i, [&](VFCurveKey& k) { k.SetTangeantMode(mode); });
     };
 
     makeCubic(n - 1, kVFCURVE_TANGEANT_AUTO);
@@ -642,34 +659,38 @@ void VFCurveRecord<TStream>::ConvertOldestTangents(VFCurve& curve)
         if (isCubicMode(i, kVFCURVE_TANGEANT_AUTO)) {
             float d = hasNext ? curve.KeyGetRightDerivative(i + 1) : 0.0f;
             if (i + 1 == n - 1)
-                d = float((key(i + 1)->GetValue() - key(i)->GetValue()) /
-                          seconds(key(i)->GetTime(), key(i + 1)->GetTime()));
+                d = float((key(i + 1).GetValue() - key(i).GetValue()) /
+                          seconds(key(i).GetTime(), key(i + 1).GetTime()));
             if (isCubicUser(p)) {
                 makeCubic(i, kVFCURVE_TANGEANT_USER);
-                key(i)->SetDataFloat(eVFCURVE_RIGHT_SLOPE, key(p)->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE));
-                key(i)->SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, d);
+                change(i, [&](VFCurveKey& k) {
+                    k.SetDataFloat(eVFCURVE_RIGHT_SLOPE, key(p).GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE));
+                });
+                change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, d); });
             } else if (isCubicMode(p, kVFCURVE_TANGEANT_TCB)) {
-                key(i)->SetTCB(key(i)->GetTime(), key(i)->GetValue(), key(p)->GetDataFloat(eVFCURVE_TCB_TENSION),
-                               key(p)->GetDataFloat(eVFCURVE_TCB_CONTINUITY), key(p)->GetDataFloat(eVFCURVE_TCB_BIAS));
+                change(i, [&](VFCurveKey& k) {
+                    k.SetTCB(key(i).GetTime(), key(i).GetValue(), key(p).GetDataFloat(eVFCURVE_TCB_TENSION),
+                             key(p).GetDataFloat(eVFCURVE_TCB_CONTINUITY), key(p).GetDataFloat(eVFCURVE_TCB_BIAS));
+                });
                 if (hasNext) {
                     const float left = curve.KeyGetLeftDerivative(i);
                     makeCubic(i, kVFCURVE_TANGEANT_USER);
-                    key(i)->SetDataFloat(eVFCURVE_RIGHT_SLOPE, left);
-                    key(i)->SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, d);
+                    change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_RIGHT_SLOPE, left); });
+                    change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, d); });
                 }
-            } else if (key(p)->GetInterpolation() == kVFCURVE_INTERPOLATION_CONSTANT) {
+            } else if (key(p).GetInterpolation() == kVFCURVE_INTERPOLATION_CONSTANT) {
                 makeCubic(i, kVFCURVE_TANGEANT_USER);
-                key(i)->SetDataFloat(eVFCURVE_RIGHT_SLOPE, 0.0f);
-                key(i)->SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, d);
+                change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_RIGHT_SLOPE, 0.0f); });
+                change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, d); });
             }
         } else if (isCubicMode(i, kVFCURVE_TANGEANT_USER) && isCubicMode(p, kVFCURVE_TANGEANT_TCB)) {
-            key(i)->SetTangeantMode(kVFCURVE_TANGEANT_BREAK);
-        } else if (key(i)->GetInterpolation() == kVFCURVE_INTERPOLATION_LINEAR &&
+            change(i, [&](VFCurveKey& k) { k.SetTangeantMode(kVFCURVE_TANGEANT_BREAK); });
+        } else if (key(i).GetInterpolation() == kVFCURVE_INTERPOLATION_LINEAR &&
                    isCubicMode(p, kVFCURVE_TANGEANT_TCB)) {
             const float right = curve.KeyGetRightDerivative(i);
             makeCubic(i, kVFCURVE_TANGEANT_BREAK);
-            key(i)->SetDataFloat(eVFCURVE_RIGHT_SLOPE, right);
-            key(i)->SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, right);
+            change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_RIGHT_SLOPE, right); });
+            change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, right); });
         }
     }
 
@@ -678,35 +699,35 @@ void VFCurveRecord<TStream>::ConvertOldestTangents(VFCurve& curve)
             const float right = curve.KeyGetRightDerivative(i);
             const float nextRight = curve.KeyGetRightDerivative(i + 1);
             makeCubic(i, kVFCURVE_TANGEANT_USER);
-            key(i)->SetDataFloat(eVFCURVE_RIGHT_SLOPE, right);
-            key(i)->SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, nextRight);
+            change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_RIGHT_SLOPE, right); });
+            change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, nextRight); });
         }
     }
 
     for (int i = n - 1; i >= 1; --i) {
         if (!isCubicMode(i, kVFCURVE_TANGEANT_TCB) || !isCubicUser(i - 1))
             continue;
-        const double t = key(i)->GetDataFloat(eVFCURVE_TCB_TENSION);
-        const double c = key(i)->GetDataFloat(eVFCURVE_TCB_CONTINUITY);
-        const double b = key(i)->GetDataFloat(eVFCURVE_TCB_BIAS);
+        const double t = key(i).GetDataFloat(eVFCURVE_TCB_TENSION);
+        const double c = key(i).GetDataFloat(eVFCURVE_TCB_CONTINUITY);
+        const double b = key(i).GetDataFloat(eVFCURVE_TCB_BIAS);
         const float right = curve.KeyGetRightDerivative(i);
         float left = curve.KeyGetLeftDerivative(i + 1);
         if (i + 1 < n && !isCubicMode(i + 1, kVFCURVE_TANGEANT_TCB)) {
-            const VFCurveKey* q = key(i);
-            const VFCurveKey* q1 = key(i + 1);
+            const VFCurveKey q = key(i);
+            const VFCurveKey q1 = key(i + 1);
             const double d1 =
-                (double(q1->GetValue()) - q->GetValue()) * (1.0 - c) * (1.0 + b) / seconds(q->GetTime(), q1->GetTime());
+                (double(q1.GetValue()) - q.GetValue()) * (1.0 - c) * (1.0 + b) / seconds(q.GetTime(), q1.GetTime());
             if (i + 2 < n) {
-                const VFCurveKey* q2 = key(i + 2);
-                const double d2 = (double(q2->GetValue()) - q1->GetValue()) * (1.0 + c) * (1.0 - b) /
-                                  seconds(q1->GetTime(), q2->GetTime());
+                const VFCurveKey q2 = key(i + 2);
+                const double d2 = (double(q2.GetValue()) - q1.GetValue()) * (1.0 + c) * (1.0 - b) /
+                                  seconds(q1.GetTime(), q2.GetTime());
                 left = float(0.5 * (1.0 - t) * (d1 + d2));
             } else {
                 left = float((1.0 - t) * d1);
             }
         }
         makeCubic(i, kVFCURVE_TANGEANT_BREAK);
-        key(i)->SetDataFloat(eVFCURVE_RIGHT_SLOPE, right);
-        key(i)->SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, left);
+        change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_RIGHT_SLOPE, right); });
+        change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, left); });
     }
 }

@@ -126,7 +126,7 @@ void VFCurveRemovedKeys::Partition()
         to += out - from;
         const int kept = NextKept(out, last + 1);
         for (int k = out; k < kept; ++k)
-            mAside.push_back(*mCurve->InternalKeyGetPtr(k));
+            mAside.push_back(mCurve->KeyGet(k));
         from = kept;
     }
 }
@@ -154,15 +154,14 @@ void VFCurveRemovedKeys::Unpartition()
     }
     size_t q = 0;
     for (int k = NextOut(0, last + 1); k <= last; k = NextOut(k + 1, last + 1))
-        *mCurve->InternalKeyGetPtr(k) = mAside[q++];
+        mCurve->KeyStore(k, mAside[q++]);
     mAside.clear();
 }
 
-const VFCurveKey& VFCurveRemovedKeys::RemovedKey(int rank) const
+VFCurveKey VFCurveRemovedKeys::RemovedKey(int rank) const
 {
     const size_t aside = mAside.size();
-    return static_cast<size_t>(rank) < aside ? mAside[static_cast<size_t>(rank)]
-                                             : *mCurve->InternalKeyGetPtr(mKept + rank);
+    return static_cast<size_t>(rank) < aside ? mAside[static_cast<size_t>(rank)] : mCurve->KeyGet(mKept + rank);
 }
 
 void VFCurveRemovedKeys::SetKeptCount(unsigned int event)
@@ -203,7 +202,7 @@ bool VFCurveRemovedKeys::IsFlatGap(int gap, float& value)
         value = curve.KeyGetValue(gap == 0 ? 0 : mKept - 1);
         return held && std::isfinite(value);
     }
-    const VFCurveKey& before = *curve.InternalKeyGetPtr(gap - 1);
+    const VFCurveKey before = curve.KeyGet(gap - 1);
     value = before.GetValue();
     if (!std::isfinite(value) || curve.KeyGetValue(gap) != value)
         return false;
@@ -239,22 +238,16 @@ void VFCurveRemovedKeys::FindChanged()
                 mChanged.push_back(at);
         } else {
             // The keys of the run held here, then those in the curve's
-            // storage, a block at a time.
+            // storage.
             const int aside = static_cast<int>(mAside.size());
             int at = first;
             for (; at < end && removed + (at - first) < aside; ++at) {
                 if (mAside[static_cast<size_t>(removed + (at - first))].GetValue() != value)
                     mChanged.push_back(at);
             }
-            while (at < end) {
-                const int stored = mKept + removed + (at - first);
-                const int run = std::min(end - at, kVFCURVE_BLOCK_KEYS - stored % kVFCURVE_BLOCK_KEYS);
-                const VFCurveKey* key = mCurve->InternalKeyGetPtr(stored);
-                for (int q = 0; q < run; ++q) {
-                    if (key[q].GetValue() != value)
-                        mChanged.push_back(at + q);
-                }
-                at += run;
+            for (; at < end; ++at) {
+                if (mCurve->KeyGetValue(mKept + removed + (at - first)) != value)
+                    mChanged.push_back(at);
             }
         }
         removed += end - first;
@@ -292,7 +285,7 @@ void VFCurveRemovedKeys::Reinstate(Mark mark)
     mAside.reserve(static_cast<size_t>(mCount - mKept));
     Unpartition();
     for (const auto& original : mOriginals)
-        *mCurve->InternalKeyGetPtr(original.first) = original.second;
+        mCurve->KeyStore(original.first, original.second);
     mOriginals.clear();
     mark();
     Partition();

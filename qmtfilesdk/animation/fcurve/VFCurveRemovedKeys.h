@@ -106,7 +106,7 @@ private:
     void Partition();
     void Unpartition();
     // The removed key of that rank (0 the first removed).
-    const VFCurveKey& RemovedKey(int rank) const;
+    VFCurveKey RemovedKey(int rank) const;
     // The last kept key's index (-1 when none is), the kept keys counted.
     int LastKept();
     // After a partition: lists the removed keys at whose time the curve of

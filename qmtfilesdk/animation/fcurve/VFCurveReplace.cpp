@@ -20,9 +20,9 @@ VTime TickAfter(VTime t)
     return t.Get() == INT64_MAX ? t : VTime(t.Get() + 1);
 }
 
-bool IsUserTangent(const VFCurveKey* key)
+bool IsUserTangent(const VFCurveKey& key)
 {
-    const unsigned int mode = key->GetTangeantMode();
+    const unsigned int mode = key.GetTangeantMode();
     return mode == kVFCURVE_TANGEANT_USER || mode == kVFCURVE_TANGEANT_BREAK;
 }
 } // namespace
@@ -139,7 +139,7 @@ void VFCurve::ReplaceSpan(VFCurve* source, VTime start, VTime stop, bool useGive
             if (eulerStart) {
                 if (parameters.mMirrorStart) {
                     key.SetValue(parameters.mStartValue - key.GetValue());
-                    if (IsUserTangent(&key)) {
+                    if (IsUserTangent(key)) {
                         key.SetDataFloat(eVFCURVE_RIGHT_SLOPE, -key.GetDataFloat(eVFCURVE_RIGHT_SLOPE));
                         key.SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, -key.GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE));
                     }
@@ -156,8 +156,7 @@ void VFCurve::ReplaceSpan(VFCurve* source, VTime start, VTime stop, bool useGive
             pasted.push_back(key);
         }
         MergeKeys(pasted, &firstCopied, &running);
-        if (eulerStart && parameters.mMirrorStart && firstCopied > 0 &&
-            IsUserTangent(InternalKeyGetPtr(firstCopied - 1)))
+        if (eulerStart && parameters.mMirrorStart && firstCopied > 0 && IsUserTangent(KeyGet(firstCopied - 1)))
             KeySetDataFloat(firstCopied - 1, eVFCURVE_NEXT_LEFT_SLOPE,
                             -KeyGetDataFloat(firstCopied - 1, eVFCURVE_NEXT_LEFT_SLOPE));
 
@@ -168,7 +167,7 @@ void VFCurve::ReplaceSpan(VFCurve* source, VTime start, VTime stop, bool useGive
                 const int seam = KeyGetTime(k) >= destinationStart ? k : k + 1;
                 if (seam < mKeyCount) {
                     const bool anyMode = parameters.mKind == eReplaceQuaternion;
-                    const unsigned int flags = InternalKeyGetPtr(seam)->GetFlags();
+                    const unsigned int flags = KeyGetFlags(seam);
                     if (anyMode || (flags & (kVFCURVE_TANGEANT_USER | kVFCURVE_TANGEANT_AUTO)) != 0)
                         KeySetLeftDerivative(seam, leftSlope);
                 }
@@ -177,7 +176,7 @@ void VFCurve::ReplaceSpan(VFCurve* source, VTime start, VTime stop, bool useGive
         if (running >= mKeyCount)
             running = mKeyCount - 1;
         if (stopBounded && mKeyCount > 0) {
-            const unsigned int flags = InternalKeyGetPtr(running)->GetFlags();
+            const unsigned int flags = KeyGetFlags(running);
             if ((flags & (kVFCURVE_TANGEANT_USER | kVFCURVE_TANGEANT_AUTO)) != 0)
                 KeySetRightDerivative(running, rightSlope);
         }
@@ -186,7 +185,7 @@ void VFCurve::ReplaceSpan(VFCurve* source, VTime start, VTime stop, bool useGive
             for (int k = running + 1; k < mKeyCount; ++k) {
                 if (parameters.mMirrorStop) {
                     KeySetValue(k, parameters.mStopValue - KeyGetValue(k));
-                    if (IsUserTangent(InternalKeyGetPtr(k))) {
+                    if (IsUserTangent(KeyGet(k))) {
                         KeySetDataFloat(k, eVFCURVE_RIGHT_SLOPE, -KeyGetDataFloat(k, eVFCURVE_RIGHT_SLOPE));
                         KeySetDataFloat(k, eVFCURVE_NEXT_LEFT_SLOPE, -KeyGetDataFloat(k, eVFCURVE_NEXT_LEFT_SLOPE));
                     }
@@ -194,7 +193,7 @@ void VFCurve::ReplaceSpan(VFCurve* source, VTime start, VTime stop, bool useGive
                     KeySetValue(k, KeyGetValue(k) + parameters.mStopValue);
                 }
             }
-            if (parameters.mMirrorStop && IsUserTangent(InternalKeyGetPtr(running)))
+            if (parameters.mMirrorStop && IsUserTangent(KeyGet(running)))
                 KeySetDataFloat(running, eVFCURVE_NEXT_LEFT_SLOPE, -KeyGetDataFloat(running, eVFCURVE_NEXT_LEFT_SLOPE));
         }
     } else if (fillWithDefault) {

@@ -12,9 +12,9 @@
 namespace {
 constexpr unsigned int kWeightableModes = 0xD00; // auto, user, break
 
-bool IsCubic(const VFCurveKey* key)
+bool IsCubic(const VFCurveKey& key)
 {
-    return key->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC;
+    return key.GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC;
 }
 
 bool IsUserMode(unsigned int mode)
@@ -27,9 +27,9 @@ bool IsAutoMode(unsigned int mode)
     return mode == kVFCURVE_TANGEANT_AUTO || mode == kVFCURVE_TANGEANT_AUTO_BREAK;
 }
 
-bool IsCubicTCB(const VFCurveKey* key)
+bool IsCubicTCB(const VFCurveKey& key)
 {
-    return IsCubic(key) && key->GetTangeantMode() == kVFCURVE_TANGEANT_TCB;
+    return IsCubic(key) && key.GetTangeantMode() == kVFCURVE_TANGEANT_TCB;
 }
 
 // Whether a key's right side is weighted or has a velocity (flag says
@@ -38,8 +38,8 @@ bool RightSideHasFlag(const VFCurve& curve, int index, unsigned int flag)
 {
     if (index < 0 || index >= curve.KeyGetCount() - 1)
         return false;
-    const VFCurveKey* key = curve.InternalKeyGetPtr(index);
-    return IsCubic(key) && (key->GetTangeantMode() & kWeightableModes) != 0 && (key->GetFlags() & flag) != 0;
+    const VFCurveKey key = curve.KeyGet(index);
+    return IsCubic(key) && (key.GetTangeantMode() & kWeightableModes) != 0 && (key.GetFlags() & flag) != 0;
 }
 
 double TangentsSecondsBetween(VTime a, VTime b)
@@ -87,17 +87,17 @@ void VFCurve::IsClamped(int index, bool& left, bool& right)
     right = false;
     if (index < 0 || index >= mKeyCount)
         return;
-    const VFCurveKey* key = InternalKeyGetPtr(index);
-    if ((key->GetFlags() & (kVFCURVE_TANGEANT_AUTO | kVFCURVE_GENERIC_CLAMP)) !=
+    const VFCurveKey key = KeyGet(index);
+    if ((key.GetFlags() & (kVFCURVE_TANGEANT_AUTO | kVFCURVE_GENERIC_CLAMP)) !=
         (kVFCURVE_TANGEANT_AUTO | kVFCURVE_GENERIC_CLAMP))
         return;
-    const bool hasBreak = key->GetBreak();
-    const bool previousCubic = index >= 1 && IsCubic(InternalKeyGetPtr(index - 1));
-    if (previousCubic && std::fabs(key->GetValue() - KeyGetValue(index - 1)) <= 0.0001f) {
+    const bool hasBreak = key.GetBreak();
+    const bool previousCubic = index >= 1 && IsCubic(KeyGet(index - 1));
+    if (previousCubic && std::fabs(key.GetValue() - KeyGetValue(index - 1)) <= 0.0001f) {
         left = true;
         right = !hasBreak;
     }
-    if (!right && index < mKeyCount - 1 && std::fabs(key->GetValue() - KeyGetValue(index + 1)) <= 0.0001f) {
+    if (!right && index < mKeyCount - 1 && std::fabs(key.GetValue() - KeyGetValue(index + 1)) <= 0.0001f) {
         right = true;
         if (!hasBreak && previousCubic)
             left = true;
@@ -111,27 +111,27 @@ float VFCurve::KeyGetRightDerivative(int index)
     if (index == mKeyCount - 1)
         return mKeyCount > 1 ? KeyGetLeftDerivative(index) : 0.0f;
 
-    const VFCurveKey* key = InternalKeyGetPtr(index);
-    const VFCurveKey* next = InternalKeyGetPtr(index + 1);
-    if (key->GetInterpolation() == kVFCURVE_INTERPOLATION_LINEAR)
-        return float((next->GetValue() - key->GetValue()) / TangentsSecondsBetween(key->GetTime(), next->GetTime()));
+    const VFCurveKey key = KeyGet(index);
+    const VFCurveKey next = KeyGet(index + 1);
+    if (key.GetInterpolation() == kVFCURVE_INTERPOLATION_LINEAR)
+        return float((next.GetValue() - key.GetValue()) / TangentsSecondsBetween(key.GetTime(), next.GetTime()));
     if (!IsCubic(key))
         return 0.0f;
 
-    const unsigned int mode = key->GetTangeantMode();
+    const unsigned int mode = key.GetTangeantMode();
     if (IsUserMode(mode))
-        return key->GetDataFloat(eVFCURVE_RIGHT_SLOPE);
+        return key.GetDataFloat(eVFCURVE_RIGHT_SLOPE);
     if (mode == kVFCURVE_TANGEANT_TCB) {
-        const double t = key->GetDataFloat(eVFCURVE_TCB_TENSION);
-        const double c = key->GetDataFloat(eVFCURVE_TCB_CONTINUITY);
-        const double b = key->GetDataFloat(eVFCURVE_TCB_BIAS);
-        const double sN = (double(next->GetValue()) - key->GetValue()) * (1.0 - b) * (1.0 - c) /
-                          TangentsSecondsBetween(key->GetTime(), next->GetTime());
+        const double t = key.GetDataFloat(eVFCURVE_TCB_TENSION);
+        const double c = key.GetDataFloat(eVFCURVE_TCB_CONTINUITY);
+        const double b = key.GetDataFloat(eVFCURVE_TCB_BIAS);
+        const double sN = (double(next.GetValue()) - key.GetValue()) * (1.0 - b) * (1.0 - c) /
+                          TangentsSecondsBetween(key.GetTime(), next.GetTime());
         if (index == 0)
             return float((1.0 - t) * sN);
-        const VFCurveKey* previous = InternalKeyGetPtr(index - 1);
-        const double sP = (double(key->GetValue()) - previous->GetValue()) * (1.0 + c) * (1.0 + b) /
-                          TangentsSecondsBetween(previous->GetTime(), key->GetTime());
+        const VFCurveKey previous = KeyGet(index - 1);
+        const double sP = (double(key.GetValue()) - previous.GetValue()) * (1.0 + c) * (1.0 + b) /
+                          TangentsSecondsBetween(previous.GetTime(), key.GetTime());
         return float((1.0 - t) * 0.5 * (sP + sN));
     }
     if (IsAutoMode(mode)) {
@@ -139,7 +139,7 @@ float VFCurve::KeyGetRightDerivative(int index)
         IsClamped(index, left, right);
         if (right)
             return 0.0f;
-        return RightBezierFromAuto(this, index, key->GetDataFloat(eVFCURVE_RIGHT_SLOPE));
+        return RightBezierFromAuto(this, index, key.GetDataFloat(eVFCURVE_RIGHT_SLOPE));
     }
     return 0.0f;
 }
@@ -151,38 +151,38 @@ float VFCurve::KeyGetLeftDerivative(int index)
     if (index >= mKeyCount)
         return 0.0f;
 
-    const VFCurveKey* key = InternalKeyGetPtr(index);
-    const VFCurveKey* previous = InternalKeyGetPtr(index - 1);
+    const VFCurveKey key = KeyGet(index);
+    const VFCurveKey previous = KeyGet(index - 1);
     const bool isLast = index == mKeyCount - 1;
-    if (previous->GetInterpolation() == kVFCURVE_INTERPOLATION_LINEAR)
-        return float((previous->GetValue() - key->GetValue()) /
-                     TangentsSecondsBetween(key->GetTime(), previous->GetTime()));
+    if (previous.GetInterpolation() == kVFCURVE_INTERPOLATION_LINEAR)
+        return float((previous.GetValue() - key.GetValue()) /
+                     TangentsSecondsBetween(key.GetTime(), previous.GetTime()));
     if (!IsCubic(previous))
         return 0.0f;
 
-    const unsigned int previousMode = previous->GetTangeantMode();
-    auto tcbLeft = [&](const VFCurveKey* parameters) -> float {
-        const double t = parameters->GetDataFloat(eVFCURVE_TCB_TENSION);
-        const double c = parameters->GetDataFloat(eVFCURVE_TCB_CONTINUITY);
-        const double b = parameters->GetDataFloat(eVFCURVE_TCB_BIAS);
-        const double sP = (double(key->GetValue()) - previous->GetValue()) * (1.0 + b) * (1.0 - c) /
-                          TangentsSecondsBetween(previous->GetTime(), key->GetTime());
+    const unsigned int previousMode = previous.GetTangeantMode();
+    auto tcbLeft = [&](const VFCurveKey& parameters) -> float {
+        const double t = parameters.GetDataFloat(eVFCURVE_TCB_TENSION);
+        const double c = parameters.GetDataFloat(eVFCURVE_TCB_CONTINUITY);
+        const double b = parameters.GetDataFloat(eVFCURVE_TCB_BIAS);
+        const double sP = (double(key.GetValue()) - previous.GetValue()) * (1.0 + b) * (1.0 - c) /
+                          TangentsSecondsBetween(previous.GetTime(), key.GetTime());
         if (isLast)
             return float((1.0 - t) * sP);
-        const VFCurveKey* next = InternalKeyGetPtr(index + 1);
-        const double sN = (double(next->GetValue()) - key->GetValue()) * (1.0 - b) * (1.0 + c) /
-                          TangentsSecondsBetween(key->GetTime(), next->GetTime());
+        const VFCurveKey next = KeyGet(index + 1);
+        const double sN = (double(next.GetValue()) - key.GetValue()) * (1.0 - b) * (1.0 + c) /
+                          TangentsSecondsBetween(key.GetTime(), next.GetTime());
         return float((1.0 - t) * 0.5 * (sP + sN));
     };
 
-    switch (key->GetInterpolation()) {
+    switch (key.GetInterpolation()) {
     case kVFCURVE_INTERPOLATION_CUBIC:
     {
-        const unsigned int mode = key->GetTangeantMode();
+        const unsigned int mode = key.GetTangeantMode();
         if (mode == kVFCURVE_TANGEANT_USER) {
             if (previousMode == kVFCURVE_TANGEANT_TCB)
-                return isLast ? 0.0f : key->GetDataFloat(eVFCURVE_RIGHT_SLOPE);
-            return previous->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE);
+                return isLast ? 0.0f : key.GetDataFloat(eVFCURVE_RIGHT_SLOPE);
+            return previous.GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE);
         }
         if (mode == kVFCURVE_TANGEANT_TCB) {
             if (gsTCB4051EvalMode)
@@ -192,7 +192,7 @@ float VFCurve::KeyGetLeftDerivative(int index)
         if (mode == kVFCURVE_TANGEANT_BREAK) {
             if (previousMode == kVFCURVE_TANGEANT_TCB)
                 return tcbLeft(previous);
-            return previous->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE);
+            return previous.GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE);
         }
         if (IsAutoMode(mode)) {
             bool left, right;
@@ -201,26 +201,26 @@ float VFCurve::KeyGetLeftDerivative(int index)
                 return 0.0f;
             float autoValue;
             if (previousMode == kVFCURVE_TANGEANT_TCB)
-                autoValue = key->GetBreak() ? 100.0f : (isLast ? 0.0f : -key->GetDataFloat(eVFCURVE_RIGHT_SLOPE));
+                autoValue = key.GetBreak() ? 100.0f : (isLast ? 0.0f : -key.GetDataFloat(eVFCURVE_RIGHT_SLOPE));
             else
-                autoValue = previous->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE);
+                autoValue = previous.GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE);
             return LeftBezierFromAuto(this, index, autoValue);
         }
         return 0.0f;
     }
     case kVFCURVE_INTERPOLATION_LINEAR:
         if (IsUserMode(previousMode))
-            return previous->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE);
+            return previous.GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE);
         if (IsAutoMode(previousMode))
-            return LeftBezierFromAuto(this, index, previous->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE));
+            return LeftBezierFromAuto(this, index, previous.GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE));
         if (previousMode == kVFCURVE_TANGEANT_TCB)
             return isLast ? 0.0f : KeyGetRightDerivative(index);
         return 0.0f;
     case kVFCURVE_INTERPOLATION_CONSTANT:
         if (IsUserMode(previousMode))
-            return previous->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE);
+            return previous.GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE);
         if (IsAutoMode(previousMode))
-            return LeftBezierFromAuto(this, index, previous->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE));
+            return LeftBezierFromAuto(this, index, previous.GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE));
         return 0.0f;
     default:
         return 0.0f;
@@ -239,13 +239,13 @@ float VFCurve::KeyGetRightBezierTangeant(int index)
         return KeyGetValue(mKeyCount - 1);
     if (index < 0)
         index = 0;
-    const VFCurveKey* key = InternalKeyGetPtr(index);
-    const unsigned int interpolation = key->GetInterpolation();
+    const VFCurveKey key = KeyGet(index);
+    const unsigned int interpolation = key.GetInterpolation();
     if (interpolation == kVFCURVE_INTERPOLATION_LINEAR || interpolation == kVFCURVE_INTERPOLATION_CUBIC)
-        return key->GetValue() + float(TangentsSecondsBetween(key->GetTime(), KeyGetTime(index + 1))) *
-                                     KeyGetRightDerivative(index) / 3.0f;
+        return key.GetValue() + float(TangentsSecondsBetween(key.GetTime(), KeyGetTime(index + 1))) *
+                                    KeyGetRightDerivative(index) / 3.0f;
     if (interpolation == kVFCURVE_INTERPOLATION_CONSTANT)
-        return key->GetValue();
+        return key.GetValue();
     return 0.0f;
 }
 
@@ -257,11 +257,11 @@ float VFCurve::KeyGetLeftBezierTangeant(int index)
         return KeyGetValue(0);
     if (index >= mKeyCount)
         return KeyGetValue(mKeyCount - 1);
-    const VFCurveKey* previous = InternalKeyGetPtr(index - 1);
-    const unsigned int interpolation = previous->GetInterpolation();
+    const VFCurveKey previous = KeyGet(index - 1);
+    const unsigned int interpolation = previous.GetInterpolation();
     const float value = KeyGetValue(index);
     if (interpolation == kVFCURVE_INTERPOLATION_LINEAR || interpolation == kVFCURVE_INTERPOLATION_CUBIC)
-        return value - float(TangentsSecondsBetween(previous->GetTime(), KeyGetTime(index))) *
+        return value - float(TangentsSecondsBetween(previous.GetTime(), KeyGetTime(index))) *
                            KeyGetLeftDerivative(index) / 3.0f;
     if (interpolation == kVFCURVE_INTERPOLATION_CONSTANT)
         return value;
@@ -291,10 +291,10 @@ void VFCurve::KeySetRightDerivative(int index, float derivative)
     ResetCandidateTime();
     if (index < 0 || index >= mKeyCount - 1)
         return;
-    VFCurveKey* key = InternalKeyGetPtr(index);
+    const VFCurveKey key = KeyGet(index);
     if (!IsCubic(key))
         return;
-    const unsigned int mode = key->GetTangeantMode();
+    const unsigned int mode = key.GetTangeantMode();
     if (IsAutoMode(mode))
         KeySetDataFloat(index, eVFCURVE_RIGHT_SLOPE, RightAutoFromBezier(this, index, derivative));
     else if (IsUserMode(mode))
@@ -308,26 +308,26 @@ void VFCurve::KeySetLeftDerivative(int index, float derivative)
         return;
     KeyModifyBegin();
     const int p = index - 1;
-    const VFCurveKey* previous = InternalKeyGetPtr(p);
+    const VFCurveKey previous = KeyGet(p);
     const bool hasKey = index < mKeyCount;
-    const VFCurveKey* key = hasKey ? InternalKeyGetPtr(index) : nullptr;
+    const VFCurveKey key = hasKey ? KeyGet(index) : VFCurveKey{};
     const bool keyCubic = hasKey && IsCubic(key);
-    const unsigned int interpolation = previous->GetInterpolation();
+    const unsigned int interpolation = previous.GetInterpolation();
     if (interpolation == kVFCURVE_INTERPOLATION_CONSTANT || interpolation == kVFCURVE_INTERPOLATION_LINEAR) {
         KeySetDataFloat(p, eVFCURVE_NEXT_LEFT_SLOPE, derivative);
     } else if (interpolation == kVFCURVE_INTERPOLATION_CUBIC) {
-        const unsigned int mode = previous->GetTangeantMode();
+        const unsigned int mode = previous.GetTangeantMode();
         if (IsUserMode(mode)) {
-            const bool toAuto = hasKey && keyCubic && (key->GetFlags() & kVFCURVE_TANGEANT_USER) == 0;
+            const bool toAuto = hasKey && keyCubic && (key.GetFlags() & kVFCURVE_TANGEANT_USER) == 0;
             KeySetDataFloat(p, eVFCURVE_NEXT_LEFT_SLOPE,
                             toAuto ? LeftAutoFromBezier(this, index, derivative) : derivative);
         } else if (IsAutoMode(mode)) {
-            const bool toAuto = hasKey && (!keyCubic || (key->GetFlags() & kVFCURVE_TANGEANT_USER) == 0);
+            const bool toAuto = hasKey && (!keyCubic || (key.GetFlags() & kVFCURVE_TANGEANT_USER) == 0);
             KeySetDataFloat(p, eVFCURVE_NEXT_LEFT_SLOPE,
                             toAuto ? LeftAutoFromBezier(this, index, derivative) : derivative);
         }
     }
-    if (keyCubic && key->GetTangeantMode() == kVFCURVE_TANGEANT_USER)
+    if (keyCubic && key.GetTangeantMode() == kVFCURVE_TANGEANT_USER)
         KeySetRightDerivative(index, derivative);
     KeyModifyEnd();
 }
@@ -336,25 +336,25 @@ void VFCurve::KeyIncRightDerivative(int index, float delta)
 {
     if (index < 0 || index >= mKeyCount - 1)
         return;
-    const VFCurveKey* key = InternalKeyGetPtr(index);
-    if (IsCubic(key) && IsUserMode(key->GetTangeantMode()))
-        KeySetDataFloat(index, eVFCURVE_RIGHT_SLOPE, key->GetDataFloat(eVFCURVE_RIGHT_SLOPE) + delta);
+    const VFCurveKey key = KeyGet(index);
+    if (IsCubic(key) && IsUserMode(key.GetTangeantMode()))
+        KeySetDataFloat(index, eVFCURVE_RIGHT_SLOPE, key.GetDataFloat(eVFCURVE_RIGHT_SLOPE) + delta);
 }
 
 void VFCurve::KeyIncLeftDerivative(int index, float delta)
 {
     if (index < 1 || index > mKeyCount)
         return;
-    const VFCurveKey* previous = InternalKeyGetPtr(index - 1);
-    if (IsCubic(previous) && IsUserMode(previous->GetTangeantMode()))
-        KeySetDataFloat(index - 1, eVFCURVE_NEXT_LEFT_SLOPE, previous->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE) + delta);
+    const VFCurveKey previous = KeyGet(index - 1);
+    if (IsCubic(previous) && IsUserMode(previous.GetTangeantMode()))
+        KeySetDataFloat(index - 1, eVFCURVE_NEXT_LEFT_SLOPE, previous.GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE) + delta);
 }
 
 void VFCurve::KeyMultDerivative(int index, float factor)
 {
     if (index < 0 || index >= mKeyCount)
         return;
-    if ((InternalKeyGetPtr(index)->GetFlags() & kVFCURVE_TANGEANT_BREAK) == 0)
+    if ((KeyGetFlags(index) & kVFCURVE_TANGEANT_BREAK) == 0)
         return;
     KeyModifyBegin();
     KeySetRightDerivative(index, factor * KeyGetRightDerivative(index));
@@ -368,15 +368,15 @@ float VFCurve::KeyGetRightAuto(int index, bool applyClamp)
 {
     if (index < 0 || index >= mKeyCount)
         return 0.0f;
-    const VFCurveKey* key = InternalKeyGetPtr(index);
-    if (IsCubic(key) && IsAutoMode(key->GetTangeantMode())) {
+    const VFCurveKey key = KeyGet(index);
+    if (IsCubic(key) && IsAutoMode(key.GetTangeantMode())) {
         if (applyClamp) {
             bool left, right;
             IsClamped(index, left, right);
             if (right)
                 return RightAutoFromBezier(this, index, 0.0);
         }
-        return key->GetDataFloat(eVFCURVE_RIGHT_SLOPE);
+        return key.GetDataFloat(eVFCURVE_RIGHT_SLOPE);
     }
     if (index >= mKeyCount - 1)
         return 0.0f;
@@ -387,14 +387,14 @@ float VFCurve::KeyGetLeftAuto(int index, bool applyClamp)
 {
     if (index < 0 || index >= mKeyCount)
         return 0.0f;
-    const VFCurveKey* key = InternalKeyGetPtr(index);
-    const bool keyAuto = IsCubic(key) && IsAutoMode(key->GetTangeantMode());
+    const VFCurveKey key = KeyGet(index);
+    const bool keyAuto = IsCubic(key) && IsAutoMode(key.GetTangeantMode());
     if (index == 0)
-        return keyAuto ? key->GetDataFloat(eVFCURVE_RIGHT_SLOPE) : 0.0f;
-    const VFCurveKey* previous = InternalKeyGetPtr(index - 1);
-    if (previous->GetInterpolation() == kVFCURVE_INTERPOLATION_CONSTANT)
+        return keyAuto ? key.GetDataFloat(eVFCURVE_RIGHT_SLOPE) : 0.0f;
+    const VFCurveKey previous = KeyGet(index - 1);
+    if (previous.GetInterpolation() == kVFCURVE_INTERPOLATION_CONSTANT)
         return 0.0f;
-    if (previous->GetInterpolation() == kVFCURVE_INTERPOLATION_LINEAR)
+    if (previous.GetInterpolation() == kVFCURVE_INTERPOLATION_LINEAR)
         return 100.0f;
     if (keyAuto) {
         bool clamped = false;
@@ -404,8 +404,8 @@ float VFCurve::KeyGetLeftAuto(int index, bool applyClamp)
         }
         if (!clamped) {
             if (IsCubicTCB(previous))
-                return key->GetBreak() ? 100.0f : -key->GetDataFloat(eVFCURVE_RIGHT_SLOPE);
-            return previous->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE);
+                return key.GetBreak() ? 100.0f : -key.GetDataFloat(eVFCURVE_RIGHT_SLOPE);
+            return previous.GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE);
         }
     }
     return LeftAutoFromBezier(this, index, KeyGetLeftDerivative(index));
@@ -416,9 +416,9 @@ void VFCurve::KeySetRightAuto(int index, float autoValue)
     if (index < 0 || index >= mKeyCount)
         return;
     KeyModifyBegin();
-    const VFCurveKey* key = InternalKeyGetPtr(index);
+    const VFCurveKey key = KeyGet(index);
     if (IsCubic(key)) {
-        const unsigned int mode = key->GetTangeantMode();
+        const unsigned int mode = key.GetTangeantMode();
         if (index < mKeyCount - 1) {
             if (IsAutoMode(mode))
                 KeySetDataFloat(index, eVFCURVE_RIGHT_SLOPE, autoValue);
@@ -437,16 +437,16 @@ void VFCurve::KeySetLeftAuto(int index, float autoValue)
         return;
     KeyModifyBegin();
     const int p = index - 1;
-    const VFCurveKey* previous = InternalKeyGetPtr(p);
+    const VFCurveKey previous = KeyGet(p);
     const bool hasKey = index < mKeyCount;
-    const VFCurveKey* key = hasKey ? InternalKeyGetPtr(index) : nullptr;
+    const VFCurveKey key = hasKey ? KeyGet(index) : VFCurveKey{};
     const bool keyCubic = hasKey && IsCubic(key);
-    const bool keyAutoBit = hasKey && (key->GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0;
-    const unsigned int interpolation = previous->GetInterpolation();
+    const bool keyAutoBit = hasKey && (key.GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0;
+    const unsigned int interpolation = previous.GetInterpolation();
     if (interpolation == kVFCURVE_INTERPOLATION_CONSTANT || interpolation == kVFCURVE_INTERPOLATION_LINEAR) {
         KeySetDataFloat(p, eVFCURVE_NEXT_LEFT_SLOPE, autoValue);
     } else if (interpolation == kVFCURVE_INTERPOLATION_CUBIC) {
-        const unsigned int mode = previous->GetTangeantMode();
+        const unsigned int mode = previous.GetTangeantMode();
         if (IsUserMode(mode)) {
             const bool toBezier = hasKey && (!keyCubic || !keyAutoBit);
             KeySetDataFloat(p, eVFCURVE_NEXT_LEFT_SLOPE,
@@ -457,7 +457,7 @@ void VFCurve::KeySetLeftAuto(int index, float autoValue)
                             toBezier ? LeftBezierFromAuto(this, index, autoValue) : autoValue);
         }
     }
-    if (keyCubic && key->GetTangeantMode() == kVFCURVE_TANGEANT_USER)
+    if (keyCubic && key.GetTangeantMode() == kVFCURVE_TANGEANT_USER)
         KeySetRightAuto(index, autoValue);
     KeyModifyEnd();
 }
@@ -492,10 +492,10 @@ void VFCurve::KeySetRightDerivativeInfo(int index, const VFCurveTangeantInfo& in
 {
     if (index < 0 || index >= mKeyCount)
         return;
-    if ((InternalKeyGetPtr(index)->GetFlags() & kVFCURVE_TANGEANT_TCB) != 0)
+    if ((KeyGetFlags(index) & kVFCURVE_TANGEANT_TCB) != 0)
         return;
     KeyModifyBegin();
-    const VFCurveKey* key = InternalKeyGetPtr(index);
+    const VFCurveKey key = KeyGet(index);
     const bool cubic = IsCubic(key);
     if (index < mKeyCount - 1) {
         KeySetRightTangeantWeight(index, info.mWeight);
@@ -504,11 +504,11 @@ void VFCurve::KeySetRightDerivativeInfo(int index, const VFCurveTangeantInfo& in
         KeySetRightTangeantVelocity(index, info.mVelocity);
         if (cubic)
             SetKeyFlagBits(index, kVFCURVE_VELOCITY_RIGHT, info.mHasVelocity);
-        if (forceDerivative || !cubic || (key->GetFlags() & kVFCURVE_TANGEANT_AUTO) == 0)
+        if (forceDerivative || !cubic || (key.GetFlags() & kVFCURVE_TANGEANT_AUTO) == 0)
             KeySetRightDerivative(index, info.mDerivative);
         else
             KeySetRightAuto(index, info.mAuto);
-    } else if (cubic && (key->GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0) {
+    } else if (cubic && (key.GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0) {
         KeySetDataFloat(index, eVFCURVE_RIGHT_SLOPE, info.mAuto);
     }
     KeyModifyEnd();
@@ -518,11 +518,11 @@ void VFCurve::KeySetLeftDerivativeInfo(int index, const VFCurveTangeantInfo& inf
 {
     if (index < 1 || index >= mKeyCount)
         return;
-    const VFCurveKey* key = InternalKeyGetPtr(index);
-    if ((key->GetFlags() & kVFCURVE_TANGEANT_TCB) != 0)
+    const VFCurveKey key = KeyGet(index);
+    if ((key.GetFlags() & kVFCURVE_TANGEANT_TCB) != 0)
         return;
     KeyModifyBegin();
-    const VFCurveKey* previous = InternalKeyGetPtr(index - 1);
+    const VFCurveKey previous = KeyGet(index - 1);
     const bool previousCubic = IsCubic(previous);
     KeySetLeftTangeantWeight(index, info.mWeight);
     if (previousCubic)
@@ -531,8 +531,8 @@ void VFCurve::KeySetLeftDerivativeInfo(int index, const VFCurveTangeantInfo& inf
     if (previousCubic)
         SetKeyFlagBits(index - 1, kVFCURVE_VELOCITY_NEXT_LEFT, info.mHasVelocity);
     const bool keyCubic = IsCubic(key);
-    const bool useAuto = (keyCubic && (key->GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0) ||
-                         (!keyCubic && previousCubic && (previous->GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0);
+    const bool useAuto = (keyCubic && (key.GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0) ||
+                         (!keyCubic && previousCubic && (previous.GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0);
     if (!forceDerivative && useAuto)
         KeySetLeftAuto(index, info.mAuto);
     else
@@ -546,29 +546,35 @@ bool VFCurve::KeyLeftSideHasFlag(int index, unsigned int flag)
 {
     if (index <= 0 || index > mKeyCount)
         return false;
-    return (InternalKeyGetPtr(index - 1)->GetFlags() & flag) != 0;
+    return (KeyGet(index - 1).GetFlags() & flag) != 0;
 }
 
 bool VFCurve::KeyRightSideIsWeightable(int index)
 {
-    return index >= 0 && index < mKeyCount - 1 && IsCubic(InternalKeyGetPtr(index));
+    return index >= 0 && index < mKeyCount - 1 && IsCubic(KeyGet(index));
 }
 
 bool VFCurve::KeyLeftSideIsWeightable(int index)
 {
     if (index < 1 || index > mKeyCount)
         return false;
-    const VFCurveKey* previous = InternalKeyGetPtr(index - 1);
-    return IsCubic(previous) && previous->GetTangeantMode() != kVFCURVE_TANGEANT_TCB;
+    const VFCurveKey previous = KeyGet(index - 1);
+    return IsCubic(previous) && previous.GetTangeantMode() != kVFCURVE_TANGEANT_TCB;
 }
 
 void VFCurve::KeySetRightSideData(int index, unsigned int flag, EVFCurveDataIndex dataIndex, float value)
 {
     if (!KeyRightSideIsWeightable(index))
         return;
+    // The flag and the value in one write: without memory for the value,
+    // the key stays as it was.
+    KeyChange(index, [&](VFCurveKey& key) {
+        key.SetFlags(key.GetFlags() | flag);
+        key.SetDataDouble(dataIndex, value);
+    });
     KeyModifyBegin();
-    SetKeyFlagBits(index, flag, true);
-    KeySetDataDouble(index, dataIndex, value);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
     KeyModifyEnd();
 }
 
@@ -576,9 +582,15 @@ void VFCurve::KeySetLeftSideData(int index, unsigned int flag, EVFCurveDataIndex
 {
     if (!KeyLeftSideIsWeightable(index))
         return;
+    // The flag and the value in one write: without memory for the value,
+    // the key stays as it was.
+    KeyChange(index - 1, [&](VFCurveKey& key) {
+        key.SetFlags(key.GetFlags() | flag);
+        key.SetDataDouble(dataIndex, value);
+    });
     KeyModifyBegin();
-    SetKeyFlagBits(index - 1, flag, true);
-    KeySetDataDouble(index - 1, dataIndex, value);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index - 1);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index - 1);
     KeyModifyEnd();
 }
 
@@ -591,7 +603,7 @@ float VFCurve::KeyGetRightTangeantWeight(int index)
 {
     if (!KeyIsRightTangeantWeighted(index))
         return kVFCURVE_DEFAULT_WEIGHT_VALUE;
-    return VFCurveKey::StoredToFloat(InternalKeyGetPtr(index)->GetStoredWeight(0));
+    return VFCurveKey::StoredToFloat(KeyGet(index).GetStoredWeight(0));
 }
 
 bool VFCurve::KeyIsLeftTangeantWeighted(int index)
@@ -603,7 +615,7 @@ float VFCurve::KeyGetLeftTangeantWeight(int index)
 {
     if (!KeyIsLeftTangeantWeighted(index))
         return kVFCURVE_DEFAULT_WEIGHT_VALUE;
-    return VFCurveKey::StoredToFloat(InternalKeyGetPtr(index - 1)->GetStoredWeight(1));
+    return VFCurveKey::StoredToFloat(KeyGet(index - 1).GetStoredWeight(1));
 }
 
 bool VFCurve::KeyIsRightTangeantVelocity(int index)
@@ -615,7 +627,7 @@ float VFCurve::KeyGetRightTangeantVelocity(int index)
 {
     if (!KeyIsRightTangeantVelocity(index))
         return 0.0f;
-    return VFCurveKey::StoredToFloat(InternalKeyGetPtr(index)->GetStoredVelocity(0));
+    return VFCurveKey::StoredToFloat(KeyGet(index).GetStoredVelocity(0));
 }
 
 bool VFCurve::KeyIsLeftTangeantVelocity(int index)
@@ -627,7 +639,7 @@ float VFCurve::KeyGetLeftTangeantVelocity(int index)
 {
     if (!KeyIsLeftTangeantVelocity(index))
         return 0.0f;
-    return VFCurveKey::StoredToFloat(InternalKeyGetPtr(index - 1)->GetStoredVelocity(1));
+    return VFCurveKey::StoredToFloat(KeyGet(index - 1).GetStoredVelocity(1));
 }
 
 void VFCurve::KeySetRightTangeantWeight(int index, float weight)
@@ -658,7 +670,7 @@ void VFCurve::KeySetRightSideFlag(int index, unsigned int flag, bool on)
 
 void VFCurve::KeySetLeftSideFlag(int index, unsigned int flag, bool on)
 {
-    if (index >= 1 && index <= mKeyCount && IsCubic(InternalKeyGetPtr(index - 1)))
+    if (index >= 1 && index <= mKeyCount && IsCubic(KeyGet(index - 1)))
         SetKeyFlagBits(index - 1, flag, on);
 }
 
@@ -686,7 +698,7 @@ bool VFCurve::IsKeyInterpolationPureCubicAuto(int index)
 {
     if (index < 0 || index >= mKeyCount)
         return false;
-    const unsigned int flags = InternalKeyGetPtr(index)->GetFlags();
+    const unsigned int flags = KeyGetFlags(index);
     return (flags & kVFCURVE_INTERPOLATION_CUBIC) != 0 && (flags & kVFCURVE_TANGEANT_AUTO) != 0 &&
            KeyGetLeftAuto(index, false) == 0.0f && KeyGetRightAuto(index, false) == 0.0f;
 }
@@ -698,8 +710,8 @@ void VFCurve::KeyTangeantSetMode(bool selectedOnly, unsigned int mode)
     KeyModifyBegin();
     ResetCandidateTime();
     for (int j = mKeyCount - 1; j >= 0; --j) {
-        VFCurveKey* key = InternalKeyGetPtr(j);
-        if ((selectedOnly && !key->GetSelected()) || key->GetTangeantMode() == mode)
+        const VFCurveKey key = KeyGet(j);
+        if ((selectedOnly && !key.GetSelected()) || key.GetTangeantMode() == mode)
             continue;
         const bool hasNext = j < mKeyCount - 1;
         const float right = KeyGetRightDerivative(j);
@@ -722,8 +734,8 @@ void VFCurve::KeyTangeantSetInterpolation(bool selectedOnly, unsigned int interp
     KeyModifyBegin();
     ResetCandidateTime();
     for (int j = mKeyCount - 1; j >= 0; --j) {
-        VFCurveKey* key = InternalKeyGetPtr(j);
-        if ((selectedOnly && !key->GetSelected()) || key->GetInterpolation() == interpolation)
+        const VFCurveKey key = KeyGet(j);
+        if ((selectedOnly && !key.GetSelected()) || key.GetInterpolation() == interpolation)
             continue;
         const bool hasNext = j < mKeyCount - 1;
         const float right = hasNext ? KeyGetRightDerivative(j) : 0.0f;

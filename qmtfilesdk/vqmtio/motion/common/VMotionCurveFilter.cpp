@@ -32,18 +32,12 @@ void VMotionCurveFilter::FilterRotation(VFCurve* const rotation[3])
     // The filters work on whole rotations: a value that is not finite would
     // spread to the other angles of its key. Such rotations stay as read.
     for (int c = 0; c < 3; ++c) {
-        // Block by block of the curve's storage.
         const int count = rotation[c]->KeyGetCount();
-        for (int k = 0; k < count;) {
-            const VFCurveKey* key = rotation[c]->InternalKeyGetPtr(k);
-            const int run = std::min(count - k, kVFCURVE_BLOCK_KEYS - k % kVFCURVE_BLOCK_KEYS);
-            bool finite = true;
-            for (int q = 0; q < run; ++q)
-                finite &= std::isfinite(key[q].GetValue());
-            if (!finite)
-                return;
-            k += run;
-        }
+        bool finite = true;
+        for (int k = 0; k < count; ++k)
+            finite &= std::isfinite(rotation[c]->KeyGetValue(k));
+        if (!finite)
+            return;
     }
     VFCurve* curves[3] = {rotation[0], rotation[1], rotation[2]};
     const int filter = VFCURVE_GetRotationFilterToApply();

@@ -162,8 +162,10 @@ inline void ExpectSameKeys(VFCurve& expected, VFCurve& actual)
     ASSERT_EQ(expected.KeyGetCount(), actual.KeyGetCount());
     EXPECT_EQ(expected.GetValue(), actual.GetValue());
     for (int i = 0; i < expected.KeyGetCount(); ++i) {
-        const VFCurveKey* a = expected.InternalKeyGetPtr(i);
-        const VFCurveKey* b = actual.InternalKeyGetPtr(i);
+        const VFCurveKey keyA = expected.KeyGet(i);
+        const VFCurveKey keyB = actual.KeyGet(i);
+        const VFCurveKey* a = &keyA;
+        const VFCurveKey* b = &keyB;
         if (std::memcmp(a, b, sizeof(VFCurveKey)) != 0) {
             ADD_FAILURE() << "key " << i << " differs: time " << a->GetTime().Get() << "/" << b->GetTime().Get()
                           << " value " << a->GetValue() << "/" << b->GetValue() << " flags " << std::hex

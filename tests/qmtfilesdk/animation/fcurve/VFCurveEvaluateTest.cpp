@@ -189,8 +189,8 @@ TEST(VFCurveEvaluate, KeyFindFromAnyHintOverManyBlocks)
     }
 }
 
-// Keys whose times change behind the curve's back (through the key pointer)
-// are still found where they are.
+// Keys whose times change while the curve's search guide seems up to date
+// (the update id put back) are still found where they are.
 TEST(VFCurveEvaluate, KeyFindSeesTimesWrittenInPlace)
 {
     std::vector<std::pair<double, float>> keys;
@@ -199,8 +199,10 @@ TEST(VFCurveEvaluate, KeyFindSeesTimesWrittenInPlace)
     CurvePtr curve = MakeLinear(keys);
     int hint = 0;
     EXPECT_EQ(curve->KeyFind(Seconds(700.5), &hint), 700.5);
+    const unsigned int updateId = curve->GetUpdateId();
     for (int i = 0; i < 1000; ++i)
-        curve->InternalKeyGetPtr(i)->SetTime(Seconds(i < 500 ? i : i + 300.0));
+        curve->KeySetTime(i, Seconds(i < 500 ? i : i + 300.0));
+    curve->IncrementUpdateId(static_cast<int>(updateId - curve->GetUpdateId()));
     for (double seconds : {100.0, 499.5, 650.0, 800.0, 1000.25, 1299.0}) {
         hint = 0;
         const double expected = seconds < 499.0   ? seconds

@@ -351,8 +351,8 @@ TEST_P(VFCurveRecord, OldKeyVersionsAndStoredWeights)
     weights.Read([](VQmt& file) {
         CurvePtr curve(VFCurveCreate(&file));
         ASSERT_EQ(curve->KeyGetCount(), 2);
-        EXPECT_EQ(curve->InternalKeyGetPtr(0)->GetStoredWeight(0), 9899);
-        EXPECT_EQ(curve->InternalKeyGetPtr(0)->GetStoredWeight(1), 1);
+        EXPECT_EQ(curve->KeyGet(0).GetStoredWeight(0), 9899);
+        EXPECT_EQ(curve->KeyGet(0).GetStoredWeight(1), 1);
     });
 }
 

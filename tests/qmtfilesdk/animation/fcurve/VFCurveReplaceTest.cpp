@@ -140,12 +140,12 @@ void ReplaceKeyByKey(VFCurve& curve, VFCurve& source, VTime start, VTime stop, V
     const unsigned int modes = kVFCURVE_TANGEANT_USER | kVFCURVE_TANGEANT_AUTO;
     if (count > 0 && startIndex < count && curve.KeyGetTime(startIndex) <= destinationStop) {
         const int seam = curve.KeyGetTime(startIndex) >= destinationStart ? startIndex : startIndex + 1;
-        if (seam < count && (curve.InternalKeyGetPtr(seam)->GetFlags() & modes) != 0)
+        if (seam < count && (curve.KeyGetFlags(seam) & modes) != 0)
             curve.KeySetLeftDerivative(seam, leftSlope);
     }
     if (running >= count)
         running = count - 1;
-    if (count > 0 && (curve.InternalKeyGetPtr(running)->GetFlags() & modes) != 0)
+    if (count > 0 && (curve.KeyGetFlags(running) & modes) != 0)
         curve.KeySetRightDerivative(running, rightSlope);
 }
 } // namespace

@@ -87,9 +87,9 @@ TEST(VFCurve, StorageGrowsInStepsOf2048AndIsCounted)
     CurvePtr curve = NewCurve();
     const int before = VFCurve::GetRecordingMemory();
     curve->ResizeKeyBuffer(1);
-    EXPECT_EQ(VFCurve::GetRecordingMemory() - before, 256 + 1024);
+    EXPECT_EQ(VFCurve::GetRecordingMemory() - before, 256 + kVFCURVE_BLOCK_BYTES);
     curve->ResizeKeyBuffer(2049);
-    EXPECT_EQ(VFCurve::GetRecordingMemory() - before, 512 + 65 * 1024);
+    EXPECT_EQ(VFCurve::GetRecordingMemory() - before, 512 + 65 * kVFCURVE_BLOCK_BYTES);
     EXPECT_TRUE(curve->CheckCurve());
     curve->KeyClear();
     EXPECT_EQ(VFCurve::GetRecordingMemory(), before);
@@ -120,13 +120,13 @@ TEST(VFCurve, BlocksSizedTogetherStayInPlaceAndGoOneByOne)
     curve->ResizeKeyBuffer(5000);
     for (int i = 0; i < 5000; ++i)
         curve->KeyAppendFast(Frames(i), float(i));
-    const VFCurveKey* early = curve->InternalKeyGetPtr(100);
-    const VFCurveKey* late = curve->InternalKeyGetPtr(2900);
+    const void* early = curve->InternalKeyAddress(100);
+    const void* late = curve->InternalKeyAddress(2900);
     ASSERT_TRUE(curve->Delete(3000, 4999));
     curve->KeyShrink();
     EXPECT_TRUE(curve->CheckCurve());
-    EXPECT_EQ(curve->InternalKeyGetPtr(100), early);
-    EXPECT_EQ(curve->InternalKeyGetPtr(2900), late);
+    EXPECT_EQ(curve->InternalKeyAddress(100), early);
+    EXPECT_EQ(curve->InternalKeyAddress(2900), late);
     // Key by key, then sized ahead again, past the table's first size.
     for (int i = 3000; i < 4100; ++i)
         curve->KeyAppendFast(Frames(i), float(i));
@@ -134,7 +134,7 @@ TEST(VFCurve, BlocksSizedTogetherStayInPlaceAndGoOneByOne)
     for (int i = 4100; i < 9000; ++i)
         curve->KeyAppendFast(Frames(i), float(i));
     EXPECT_TRUE(curve->CheckCurve());
-    EXPECT_EQ(curve->InternalKeyGetPtr(2900), late);
+    EXPECT_EQ(curve->InternalKeyAddress(2900), late);
     CurvePtr copy = NewCurve();
     copy->CopyFrom(*curve);
     for (int i : {0, 100, 2999, 3000, 4099, 4100, 8999}) {
@@ -218,7 +218,7 @@ struct LargeAllocations
         seen = nullptr;
     }
     // The allocation holding `key`; end() when none does.
-    std::map<const char*, Entry>::const_iterator Holding(const VFCurveKey* key) const
+    std::map<const char*, Entry>::const_iterator Holding(const void* key) const
     {
         const char* at = reinterpret_cast<const char*>(key);
         auto next = mSeen.upper_bound(at);
@@ -266,17 +266,17 @@ TEST(VFCurve, CurvesSizedAheadShareAllocationsGivenBackWithTheirLastCurve)
         const std::string trace = "order " + std::to_string(&order - orders.data());
         LargeAllocations allocations;
         std::vector<CurvePtr> curves;
-        std::vector<const VFCurveKey*> probes;
+        std::vector<const void*> probes;
         for (size_t c = 0; c < keyCounts.size(); ++c) {
             curves.push_back(NewCurve());
             curves[c]->ResizeKeyBuffer(keyCounts[c]);
             for (int i = 0; i <= probe; ++i)
                 curves[c]->KeyAppendFast(Frames(i), float(c * 1000 + i));
-            probes.push_back(curves[c]->InternalKeyGetPtr(probe));
+            probes.push_back(curves[c]->InternalKeyAddress(probe));
         }
         // The allocation holding each curve's blocks (null: made before).
         std::vector<const char*> held;
-        for (const VFCurveKey* key : probes) {
+        for (const void* key : probes) {
             auto holding = allocations.Holding(key);
             held.push_back(holding == allocations.mSeen.end() ? nullptr : holding->first);
         }
@@ -299,7 +299,7 @@ TEST(VFCurve, CurvesSizedAheadShareAllocationsGivenBackWithTheirLastCurve)
             for (size_t c = 0; c < keyCounts.size(); ++c) {
                 if (curves[c] == nullptr)
                     continue;
-                EXPECT_EQ(curves[c]->InternalKeyGetPtr(probe), probes[c]) << trace << ", curve " << c;
+                EXPECT_EQ(curves[c]->InternalKeyAddress(probe), probes[c]) << trace << ", curve " << c;
                 EXPECT_EQ(curves[c]->KeyGetValue(probe), float(c * 1000 + probe)) << trace << ", curve " << c;
             }
             for (const auto& [start, entry] : allocations.mSeen) {
@@ -324,9 +324,9 @@ TEST(VFCurve, FirstBlockSizedAheadComesWithTheOthersAndLeavesThemOnAShrink)
         curve->ResizeKeyBuffer(200000); // past the pooled size: an allocation of its own
         for (int i = 0; i < 200000; ++i)
             curve->KeyAppendFast(Frames(i), float(i));
-        const auto holding = allocations.Holding(curve->InternalKeyGetPtr(0));
+        const auto holding = allocations.Holding(curve->InternalKeyAddress(0));
         ASSERT_NE(holding, allocations.mSeen.end());
-        EXPECT_EQ(allocations.Holding(curve->InternalKeyGetPtr(199999)), holding);
+        EXPECT_EQ(allocations.Holding(curve->InternalKeyAddress(199999)), holding);
         ASSERT_TRUE(curve->Delete(20, 199999));
         curve->KeyShrink();
         EXPECT_TRUE(curve->CheckCurve());
@@ -410,7 +410,7 @@ TEST(VFCurve, ShortCurvesGrowTheirFirstBlockAndKeepEveryKey)
         check(*added, count, (name + " added").c_str());
         check(*sized, count, (name + " sized first").c_str());
         const int blocks = (count + kVFCURVE_BLOCK_KEYS - 1) / kVFCURVE_BLOCK_KEYS;
-        EXPECT_EQ(VFCurve::GetRecordingMemory() - before, 3 * (256 + blocks * 1024)) << name;
+        EXPECT_EQ(VFCurve::GetRecordingMemory() - before, 3 * (256 + blocks * kVFCURVE_BLOCK_BYTES)) << name;
 
         // Copies between short and long curves, both ways.
         CurvePtr longer = MakeLinear({});
@@ -778,7 +778,7 @@ TEST(VFCurve, CopiesAreDeepAndExplicit)
     CurvePtr copy(source->Copy());
     ASSERT_EQ(copy->KeyGetCount(), 2);
     EXPECT_EQ(copy->KeyGetValue(1), 2.0f);
-    EXPECT_NE(copy->InternalKeyGetPtr(0), source->InternalKeyGetPtr(0));
+    EXPECT_NE(copy->InternalKeyAddress(0), source->InternalKeyAddress(0));
     source->KeySetValue(1, 8.0f);
     EXPECT_EQ(copy->KeyGetValue(1), 2.0f);
     EXPECT_EQ(copy->GetPostExtrapolationCount(), 3u);

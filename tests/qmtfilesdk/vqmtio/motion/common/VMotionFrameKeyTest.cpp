@@ -29,9 +29,11 @@ TEST(VMotionFrameKey, GivesTheBytesOfANewKeySetFieldByField)
         index = expected.KeyGetCount();
     }
     ASSERT_EQ(copied.KeyGetCount(), expected.KeyGetCount());
-    for (int k = 0; k < expected.KeyGetCount(); ++k)
-        EXPECT_EQ(std::memcmp(copied.InternalKeyGetPtr(k), expected.InternalKeyGetPtr(k), sizeof(VFCurveKey)), 0)
-            << "key " << k;
+    for (int k = 0; k < expected.KeyGetCount(); ++k) {
+        const VFCurveKey a = copied.KeyGet(k);
+        const VFCurveKey b = expected.KeyGet(k);
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof(VFCurveKey)), 0) << "key " << k;
+    }
     // No curve, nothing set.
     VMotionFrameKey(VTime(0)).Set(nullptr, 0, 1.0);
 }
