@@ -18,7 +18,9 @@ file(COPY ${SOURCE_DIR}/qmtfilesdk/base DESTINATION ${_copy}/qmtfilesdk)
 file(COPY ${SOURCE_DIR}/tests/CMakeLists.txt DESTINATION ${_copy}/tests)
 file(COPY ${SOURCE_DIR}/tests/qmtfilesdk/base DESTINATION ${_copy}/tests/qmtfilesdk)
 # The header-only test helpers the base layer's tests include.
-file(COPY ${SOURCE_DIR}/tests/common/FifoWatchdog.h DESTINATION ${_copy}/tests/common)
+file(COPY ${SOURCE_DIR}/tests/common/FifoWatchdog.h ${SOURCE_DIR}/tests/common/RunOnSmallStack.h
+     ${SOURCE_DIR}/tests/common/StandardErrorCapture.h
+     DESTINATION ${_copy}/tests/common)
 
 function(qmt_run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE _result OUTPUT_VARIABLE _output ERROR_VARIABLE _output)
