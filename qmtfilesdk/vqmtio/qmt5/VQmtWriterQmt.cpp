@@ -57,14 +57,14 @@ bool HoldsGeometryRecords(VQmtNode& node)
     return type == VQmtNodeAttribute::eMesh || type == VQmtNodeAttribute::eNurb || type == VQmtNodeAttribute::ePatch;
 }
 
-void SetPivotStateRecursive(VQmtNode* node)
+void SetPivotStateRecursive(VQmtNode* root)
 {
-    if (node == nullptr)
-        return;
-    node->SetPivotState(VQmtNode::eSourcePivotSet, VQmtNode::ePivotStateInUse);
-    node->SetPivotState(VQmtNode::eDestinationPivotSet, VQmtNode::ePivotStateInUse);
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        SetPivotStateRecursive(node->GetChild(i));
+    // On a walk that keeps its path on the heap: the scene decides how deep
+    // the hierarchy is.
+    VQmtNodeWalk::PreOrder(root, [](VQmtNode* node) {
+        node->SetPivotState(VQmtNode::eSourcePivotSet, VQmtNode::ePivotStateInUse);
+        node->SetPivotState(VQmtNode::eDestinationPivotSet, VQmtNode::ePivotStateInUse);
+    });
 }
 } // namespace
 

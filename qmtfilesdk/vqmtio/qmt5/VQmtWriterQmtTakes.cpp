@@ -13,6 +13,7 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/graph/VQmtNodeWalk.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/attributes/VQmtCameraSwitcher.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
@@ -72,15 +73,15 @@ void VQmtWriterQmt::ClearAnimatedChannels()
     mAnimatedMaterialChannels.clear();
 }
 
-void VQmtWriterQmt::ForceVFCurveNodesOnTRS(VQmtNode* node)
+void VQmtWriterQmt::ForceVFCurveNodesOnTRS(VQmtNode* root)
 {
-    if (node == nullptr)
-        return;
-    node->LclTranslation.GetVFCurveNode(true, nullptr);
-    node->LclRotation.GetVFCurveNode(true, nullptr);
-    node->LclScaling.GetVFCurveNode(true, nullptr);
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        ForceVFCurveNodesOnTRS(node->GetChild(i));
+    // On a walk that keeps its path on the heap: the scene decides how deep
+    // the hierarchy is.
+    VQmtNodeWalk::PreOrder(root, [](VQmtNode* node) {
+        node->LclTranslation.GetVFCurveNode(true, nullptr);
+        node->LclRotation.GetVFCurveNode(true, nullptr);
+        node->LclScaling.GetVFCurveNode(true, nullptr);
+    });
 }
 
 bool VQmtWriterQmt::WriteAnimation(VQmtScene& scene)

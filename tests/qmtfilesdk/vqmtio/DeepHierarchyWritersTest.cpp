@@ -63,14 +63,16 @@ protected:
         manager->Destroy();
     }
 
-    // Writes the scene with the writer of that description; false with the
-    // reason.
-    bool Write(const char* description, const std::string& path, std::string& reason)
+    // Writes the scene with the writer of that description, asked for the
+    // file version named (none when null); false with the reason.
+    bool Write(const char* description, const char* version, const std::string& path, std::string& reason)
     {
         VQmtExporter* exporter = VQmtExporter::Create(manager, "");
         bool written = exporter->Initialize(path.c_str());
         if (written) {
             exporter->SetFileFormat(manager->GetIOPluginRegistry()->FindWriterIDByDescription(description));
+            if (version != nullptr)
+                exporter->SetFileExportVersion(version, 6);
             written = exporter->Export(scene, nullptr);
         }
         const char* text = exporter->GetLastErrorString();
@@ -93,25 +95,29 @@ TEST_F(DeepHierarchyWriters, EveryWriterWritesSixteenThousandLevelsOnASmallStack
         // Text the written file holds: the deepest node's name where the
         // format keeps node names, else the mesh's node.
         const char* holds;
+        // The file version the writer is asked for, as the host's export
+        // names it (the version-5 writer prepares the scene for it only).
+        const char* version;
     };
     const Case cases[] = {
-        {"QMT binary (*.qmt)", "six.qmt", "n15999"},
-        {"QMT ascii (*.qmt)", "six-ascii.qmt", "n15999"},
-        {"QMT 5.0 binary (*.qmt)", "five.qmt", "n15999"},
-        {"QMT 5.0 ascii (*.qmt)", "five-ascii.qmt", "n15999"},
-        {"QMT 7.0 binary (*.qmt)", "seven.qmt", "n15999"},
-        {"QMT 7.0 ascii (*.qmt)", "seven-ascii.qmt", "n15999"},
-        {"Collada DAE (*.dae)", "deep.dae", "n15999"},
-        {"Orvel OBJ (*.obj)", "deep.obj", "quad"},
-        {"Meshwright 3DS (*.3ds)", "deep.3ds", "quad"},
-        {"Draftel DXF (*.dxf)", "deep.dxf", "quad"},
+        {"QMT binary (*.qmt)", "six.qmt", "n15999", nullptr},
+        {"QMT ascii (*.qmt)", "six-ascii.qmt", "n15999", nullptr},
+        {"QMT 5.0 binary (*.qmt)", "five.qmt", "n15999", nullptr},
+        {"QMT 5.0 ascii (*.qmt)", "five-ascii.qmt", "n15999", nullptr},
+        {"QMT 5.0 binary (*.qmt)", "five-named.qmt", "n15999", "QMT53_PL55"},
+        {"QMT 7.0 binary (*.qmt)", "seven.qmt", "n15999", nullptr},
+        {"QMT 7.0 ascii (*.qmt)", "seven-ascii.qmt", "n15999", nullptr},
+        {"Collada DAE (*.dae)", "deep.dae", "n15999", nullptr},
+        {"Orvel OBJ (*.obj)", "deep.obj", "quad", nullptr},
+        {"Meshwright 3DS (*.3ds)", "deep.3ds", "quad", nullptr},
+        {"Draftel DXF (*.dxf)", "deep.dxf", "quad", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
         const std::string path = folder.File(c.file);
         bool written = false;
         std::string reason;
-        ASSERT_TRUE(qmttest::RunOnSmallStack(kStackBytes, [&] { written = Write(c.description, path, reason); }));
+        ASSERT_TRUE(qmttest::RunOnSmallStack(kStackBytes, [&] { written = Write(c.description, c.version, path, reason); }));
         ASSERT_TRUE(written) << reason;
         EXPECT_NE(ReadAll(path).find(c.holds), std::string::npos);
     }
