@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+static_assert(HFnDagNode::kMaxDepth == hoxa::HostScene::kMaxDagDepth, "the API gives the scene's own bound");
+
 namespace {
 
 using hoxa::detail::scene;

@@ -27,7 +27,6 @@ std::atomic<std::uint64_t> HostScene::sDagChangeCount{1};
 namespace {
 
 const int kMaxEvaluationDepth = 64;
-const int kMaxDagDepth = 10000;
 
 void sceneIdentity(double m[4][4])
 {

@@ -33,6 +33,8 @@ public:
     using DagPath = std::vector<HostNode*>;
     // Local matrix of a DAG node (row vectors, translation in row 3).
     using LocalMatrixFunction = std::function<void(const HostScene&, const HostNode&, double out[4][4])>;
+    // The most nodes a DAG path holds: a node deeper than that has no path.
+    static constexpr int kMaxDagDepth = 10000;
 
     HostScene();
     ~HostScene();
