@@ -188,7 +188,7 @@ TEST_F(DeepHierarchyRoads, TheHostImportsMergesAndExportsDeepHierarchies)
 // merge import with its depth and the bound (not cut in two, no name
 // doubled, no crash): 100,000 levels, and one level past the bound. A chain
 // as deep as the host holds imports whole and merges into a scene; one of
-// 5,000 levels exports again with its deepest node. All on a stack of 256 KB.
+// 5,000 levels exports again as QMT and BVH. All on a stack of 256 KB.
 TEST_F(DeepHierarchyRoads, TheHostRefusesAChainDeeperThanItHoldsAndCarriesOneItHolds)
 {
     ASSERT_TRUE(kBuilt) << kNotBuilt;
@@ -225,9 +225,14 @@ TEST_F(DeepHierarchyRoads, TheHostRefusesAChainDeeperThanItHoldsAndCarriesOneItH
     // Far deeper than a walk of a frame a level could go on this stack (the
     // host keeps each node's path whole, so a longer one is slow to export).
     std::ofstream(folder + "/chain.qmt", std::ios::binary) << QmtChain(5000);
-    log = Host("-c 'QMTImport -f \"" + folder + "/chain.qmt\"' -c 'QMTExport -f \"" + folder + "/again.qmt\"'", status);
+    log = Host("-c 'QMTImport -f \"" + folder + "/chain.qmt\"' -c 'QMTExport -f \"" + folder +
+                   "/again.qmt\"' -c 'select -r c0; QMTExport -f \"" + folder +
+                   "/again.bvh\" -exportFormat \"Biovision BVH (*.bvh)\"'",
+               status);
     ASSERT_TRUE(Succeeded(status)) << log;
     EXPECT_NE(Read("again.qmt").find("c4999"), std::string::npos);
+    // The last node is a locator, which a skeleton leaves out.
+    EXPECT_NE(Read("again.bvh").find("JOINT c4998"), std::string::npos);
 }
 
 } // namespace deephierarchyroads
