@@ -8,6 +8,9 @@
 #include "host/HostSession.h"
 
 #include <algorithm>
+#include <string>
+
+static_assert(HFnDagNode::kMaxDepth == hoxa::HostScene::kMaxDagDepth, "the API gives the scene's own bound");
 
 namespace {
 
@@ -70,6 +73,13 @@ HObject HFnDagNode::create(const HString& typeName, const HString& name, const H
             hSetStatus(status, HStatus::kInvalidParameter);
             return HObject();
         }
+    }
+    if (p && p->isDag() && session.scene().dagDepth(*p) >= kMaxDepth) {
+        // Said as it is: a node there would have no path.
+        static const std::string reason =
+            "its parent is " + std::to_string(kMaxDepth) + " levels deep, the most the host holds";
+        hSetStatus(status, HStatus(HStatus::kInvalidParameter, reason.c_str()));
+        return HObject();
     }
     int code = 0;
     auto node = session.scene().createNode(typeName.str(), p.get(), name.str(), code);

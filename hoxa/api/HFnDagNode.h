@@ -11,6 +11,10 @@ class HFnDagNode : public HFnDependencyNode
 {
 public:
     static constexpr unsigned int kNextPos = 0xffffffffu;
+    // The most nodes a DAG path holds in this host (from the node below the
+    // world down): a node deeper than that has no path, so a hierarchy
+    // deeper than that cannot be held.
+    static constexpr int kMaxDepth = 10000;
 
     HFnDagNode() = default;
     explicit HFnDagNode(const HObject& object, HStatus* status = nullptr);

@@ -1,6 +1,10 @@
 #include "host/HostNodeType.h"
 
 #include "host/HostAttribute.h"
+#include "host/HostAttributeSpec.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace hoxa {
 
@@ -20,8 +24,68 @@ bool HostNodeType::isA(const std::string& typeName) const
     return false;
 }
 
+bool HostNodeType::readAttributes(std::string* error) const
+{
+    bool read = true;
+    while (!mUnread.empty()) {
+        const std::string text = std::move(mUnread.front());
+        mUnread.erase(mUnread.begin());
+        std::string parseError;
+        auto attributes = HostAttributeSpec::parse(text, &parseError);
+        if (!parseError.empty()) {
+            if (read && error) {
+                *error = mName + ": " + parseError;
+            }
+            read = false;
+            continue;
+        }
+        for (const auto& a : attributes) {
+            mAttributes.push_back(a);
+            a->joinType();
+        }
+    }
+    return read;
+}
+
+namespace {
+
+// Attribute texts given to any type so far: a type whose texts and those of
+// its bases were read at that count has none left to read.
+std::uint64_t gTextsGiven = 0;
+
+} // namespace
+
+void HostNodeType::readAttributesAbove() const
+{
+    if (mReadAt == gTextsGiven) {
+        return;
+    }
+    mReadAt = gTextsGiven;
+    for (const HostNodeType* t = this; t; t = t->mBase) {
+        std::string error;
+        if (!t->readAttributes(&error)) {
+            // The texts are part of the program: a fault in them is a bug.
+            std::fprintf(stderr, "hoxa: node type %s\n", error.c_str());
+            std::abort();
+        }
+    }
+}
+
+void HostNodeType::addAttributeText(std::string attributeSpec)
+{
+    mUnread.push_back(std::move(attributeSpec));
+    ++gTextsGiven;
+}
+
+const std::vector<std::shared_ptr<HostAttribute>>& HostNodeType::ownAttributes() const
+{
+    readAttributesAbove();
+    return mAttributes;
+}
+
 std::vector<std::shared_ptr<HostAttribute>> HostNodeType::allAttributes() const
 {
+    readAttributesAbove();
     std::vector<std::shared_ptr<HostAttribute>> result;
     if (mBase) {
         result = mBase->allAttributes();
@@ -32,6 +96,8 @@ std::vector<std::shared_ptr<HostAttribute>> HostNodeType::allAttributes() const
 
 void HostNodeType::addAttribute(const std::shared_ptr<HostAttribute>& attribute)
 {
+    // After the texts given before it, in the order given.
+    readAttributesAbove();
     mAttributes.push_back(attribute);
     attribute->joinType();
 }
@@ -62,6 +128,7 @@ void flattenTree(const std::shared_ptr<HostAttribute>& a, std::vector<std::share
 
 const HostNodeType::Index& HostNodeType::index() const
 {
+    readAttributesAbove();
     const std::uint64_t stamp = HostAttribute::typeTreeStamp();
     if (mIndex && mIndex->stamp == stamp) {
         return *mIndex;

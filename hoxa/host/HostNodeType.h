@@ -40,8 +40,16 @@ public:
 
     // Own attributes, then those of the base types (base first).
     std::vector<std::shared_ptr<HostAttribute>> allAttributes() const;
-    const std::vector<std::shared_ptr<HostAttribute>>& ownAttributes() const { return mAttributes; }
+    const std::vector<std::shared_ptr<HostAttribute>>& ownAttributes() const;
     void addAttribute(const std::shared_ptr<HostAttribute>& attribute);
+    // Static attributes of an attribute text (see HostAttributeSpec) that
+    // is read when the type's attributes are first looked at: the host's
+    // own types are many, and a run uses few of them. A text that does not
+    // read is a fault of the program, which then stops (see readAttributes).
+    void addAttributeText(std::string attributeSpec);
+    // Reads the attribute texts not read yet; false with the error when one
+    // is malformed (its attributes are then left out).
+    bool readAttributes(std::string* error = nullptr) const;
     // Finds a top-level or nested static attribute by long or short name.
     std::shared_ptr<HostAttribute> findAttribute(const std::string& name) const;
     // Every static attribute, each top-level one followed by its nested
@@ -62,7 +70,11 @@ private:
     bool mDag;
     bool mAbstract;
     unsigned mTypeId;
-    std::vector<std::shared_ptr<HostAttribute>> mAttributes;
+    // Read from mUnread on first need, with those of the base types.
+    mutable std::vector<std::shared_ptr<HostAttribute>> mAttributes;
+    mutable std::vector<std::string> mUnread;
+    mutable std::uint64_t mReadAt = 0;
+    void readAttributesAbove() const;
     Compute mCompute;
 
     // Lookups by name and by index are asked for every plug a plug-in

@@ -27,7 +27,6 @@ std::atomic<std::uint64_t> HostScene::sDagChangeCount{1};
 namespace {
 
 const int kMaxEvaluationDepth = 64;
-const int kMaxDagDepth = 10000;
 
 void sceneIdentity(double m[4][4])
 {
@@ -474,6 +473,11 @@ std::shared_ptr<HostNode> HostScene::createNode(const std::string& typeName, Hos
         statusCode = HStatus::kInvalidParameter;
         return nullptr;
     }
+    if (parent && parent != mWorld.get() && dagDepth(*parent) >= kMaxDagDepth) {
+        // Below the deepest level a path holds: the node would have no path.
+        statusCode = HStatus::kInvalidParameter;
+        return nullptr;
+    }
     std::shared_ptr<HostNode> shapeParent;
     if (type->isDag() && type->isA("shape") && (!parent || parent == mWorld.get())) {
         int code = 0;
@@ -684,6 +688,57 @@ std::string HostScene::rename(HostNode& node, const std::string& requested)
     return node.name;
 }
 
+int HostScene::dagDepth(const HostNode& node) const
+{
+    int depth = 0;
+    for (const HostNode* n = &node; n != mWorld.get() && depth <= kMaxDagDepth && !n->parents.empty();
+         n = n->parents.front()) {
+        ++depth;
+    }
+    return depth;
+}
+
+namespace {
+
+// The levels of the DAG below node, node counted (1 for a node without
+// children), walked without recursion and each node once (an instance
+// under several parents is not walked again); once past most, most + 1.
+int levelsFrom(const HostNode& node, int most)
+{
+    struct Level
+    {
+        const HostNode* node;
+        size_t next;
+        int levels;
+    };
+    std::unordered_map<const HostNode*, int> known;
+    std::vector<Level> path{Level{&node, 0, 1}};
+    while (true) {
+        Level& top = path.back();
+        if (top.next < top.node->children.size()) {
+            const HostNode* child = top.node->children[top.next++];
+            const auto found = known.find(child);
+            if (found != known.end()) {
+                top.levels = std::max(top.levels, found->second + 1);
+            } else if (static_cast<int>(path.size()) >= most) {
+                return most + 1;
+            } else {
+                path.push_back(Level{child, 0, 1});
+            }
+            continue;
+        }
+        const Level done = top;
+        path.pop_back();
+        if (path.empty()) {
+            return done.levels;
+        }
+        known.emplace(done.node, done.levels);
+        path.back().levels = std::max(path.back().levels, done.levels + 1);
+    }
+}
+
+} // namespace
+
 bool HostScene::isAncestor(const HostNode& ancestor, const HostNode& node) const
 {
     std::vector<const HostNode*> pending{&node};
@@ -711,6 +766,10 @@ bool HostScene::reparent(HostNode& child, HostNode* newParent, HostNode* oldPare
         return false;
     }
     if (target == mWorld.get() && child.type->isA("shape")) {
+        return false;
+    }
+    const int above = target == mWorld.get() ? 0 : dagDepth(*target);
+    if (above + levelsFrom(child, kMaxDagDepth - above) > kMaxDagDepth) {
         return false;
     }
     if (mJournal.isOpen()) {
@@ -757,6 +816,10 @@ bool HostScene::addInstance(HostNode& child, HostNode& parent)
 {
     if (!child.alive || !parent.alive || !child.isDag() || !parent.isDag() || &child == &parent ||
         isAncestor(child, parent)) {
+        return false;
+    }
+    const int above = &parent == mWorld.get() ? 0 : dagDepth(parent);
+    if (above + levelsFrom(child, kMaxDagDepth - above) > kMaxDagDepth) {
         return false;
     }
     if (std::find(child.parents.begin(), child.parents.end(), &parent) != child.parents.end()) {

@@ -33,6 +33,8 @@ public:
     using DagPath = std::vector<HostNode*>;
     // Local matrix of a DAG node (row vectors, translation in row 3).
     using LocalMatrixFunction = std::function<void(const HostScene&, const HostNode&, double out[4][4])>;
+    // The most nodes a DAG path holds: a node deeper than that has no path.
+    static constexpr int kMaxDagDepth = 10000;
 
     HostScene();
     ~HostScene();
@@ -80,6 +82,11 @@ public:
     // Adds parent as one more parent of child (an instance).
     bool addInstance(HostNode& child, HostNode& parent);
     bool isAncestor(const HostNode& ancestor, const HostNode& node) const;
+    // The nodes from the one below the world down to node on its first
+    // path (the first parent of each), at most kMaxDagDepth + 1; 0 for the
+    // world. createNode, reparent and addInstance refuse to put a node
+    // deeper than kMaxDagDepth this way, where it would have no path.
+    int dagDepth(const HostNode& node) const;
 
     // By name, by full path ("|a|b") or by partial path ("a|b").
     std::shared_ptr<HostNode> findByName(const std::string& nameOrPath) const;

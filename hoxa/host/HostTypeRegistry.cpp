@@ -130,16 +130,22 @@ HostNodeType* HostTypeRegistry::registerNodeType(const std::string& name, int co
             return nullptr;
         }
     }
-    std::string parseError;
-    auto attributes = HostAttributeSpec::parse(attributeSpec, &parseError);
-    if (!parseError.empty()) {
-        if (error) {
-            *error = name + ": " + parseError;
+    std::vector<std::shared_ptr<HostAttribute>> attributes;
+    if (!mOwnTypes) {
+        std::string parseError;
+        attributes = HostAttributeSpec::parse(attributeSpec, &parseError);
+        if (!parseError.empty()) {
+            if (error) {
+                *error = name + ": " + parseError;
+            }
+            return nullptr;
         }
-        return nullptr;
     }
     mTypes.push_back(std::make_unique<HostNodeType>(name, code, base, dag, abstract, mNextTypeId++));
     HostNodeType* type = mTypes.back().get();
+    if (mOwnTypes) {
+        type->addAttributeText(attributeSpec);
+    }
     for (auto& a : attributes) {
         type->addAttribute(a);
     }
@@ -161,6 +167,10 @@ bool HostTypeRegistry::addAttributes(const std::string& typeName, const std::str
             *error = "unknown node type: " + typeName;
         }
         return false;
+    }
+    if (mOwnTypes) {
+        type->addAttributeText(attributeSpec);
+        return true;
     }
     std::string parseError;
     auto attributes = HostAttributeSpec::parse(attributeSpec, &parseError);
@@ -374,6 +384,8 @@ const BuiltinType kBuiltinTypes[] = {
 
 void HostTypeRegistry::registerBuiltins()
 {
+    // The host's own attribute texts are read when a type is first used.
+    mOwnTypes = true;
     // Codes that are not node types: the object kinds, attributes, data
     // and components.
     declareCode(HFn::kBase, "base", {});
@@ -436,6 +448,7 @@ void HostTypeRegistry::registerBuiltins()
     HostMesh::extend(*this);
     HostGeometryTypes::extend(*this);
     HostRigTypes::extend(*this);
+    mOwnTypes = false;
 }
 
 } // namespace hoxa

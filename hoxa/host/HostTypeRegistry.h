@@ -50,6 +50,9 @@ private:
     std::map<int, std::string> mCodeNames;
     std::vector<std::unique_ptr<HostNodeType>> mTypes;
     unsigned mNextTypeId = 0x48000;
+    // While the host's own types are registered: their attribute texts are
+    // read when each type is first used (see HostNodeType::addAttributeText).
+    bool mOwnTypes = false;
 };
 
 } // namespace hoxa

@@ -1,6 +1,6 @@
 #include "hxl/HxlCommandSpec.h"
 
-#include <sstream>
+#include <utility>
 
 namespace hoxa {
 
@@ -51,24 +51,40 @@ HxlFlagSpec HxlFlagSpec::fromText(const std::string& text)
 
 HxlCommandSpec& HxlCommandSpec::addFlags(const std::string& list)
 {
-    // The table is sized once for all the flags of the list: every command
-    // keeps its table for the life of the process.
-    std::istringstream in(list);
-    std::vector<std::string> items;
-    std::string item;
-    while (in >> item) {
-        items.push_back(std::move(item));
+    if (!mUnread.empty()) {
+        mUnread += ' ';
     }
-    flags.reserve(flags.size() + items.size());
-    for (const std::string& text : items) {
-        flags.push_back(HxlFlagSpec::fromText(text));
-    }
+    mUnread += list;
     return *this;
 }
 
 const HxlFlagSpec* HxlCommandSpec::findFlag(const std::string& flagName) const
 {
-    for (const HxlFlagSpec& flag : flags) {
+    if (!mUnread.empty()) {
+        // The table is sized once for all the flags not read yet: every
+        // command keeps its table for the life of the process.
+        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        std::vector<std::pair<size_t, size_t>> items;
+        for (size_t at = 0; at < mUnread.size();) {
+            while (at < mUnread.size() && blank(mUnread[at])) {
+                ++at;
+            }
+            size_t end = at;
+            while (end < mUnread.size() && !blank(mUnread[end])) {
+                ++end;
+            }
+            if (end > at) {
+                items.emplace_back(at, end - at);
+            }
+            at = end;
+        }
+        mFlags.reserve(mFlags.size() + items.size());
+        for (const auto& item : items) {
+            mFlags.push_back(HxlFlagSpec::fromText(mUnread.substr(item.first, item.second)));
+        }
+        mUnread.clear();
+    }
+    for (const HxlFlagSpec& flag : mFlags) {
         if (flag.longName == flagName || flag.shortName == flagName) {
             return &flag;
         }

@@ -46,7 +46,6 @@ struct HxlCommandSpec
     };
 
     std::string name;
-    std::vector<HxlFlagSpec> flags;
     unsigned modes = kCreateMode;
     int minObjects = 0;
     int maxObjects = -1; // -1: any number
@@ -57,6 +56,13 @@ struct HxlCommandSpec
     // Adds the flags of a blank-separated list of fromText() texts.
     HxlCommandSpec& addFlags(const std::string& list);
     const HxlFlagSpec* findFlag(const std::string& name) const;
+
+private:
+    // The flags read so far, and the texts given to addFlags that are not
+    // read yet: a command's flags are read when one is first looked for, so
+    // that starting the host does not read those of every command it knows.
+    mutable std::vector<HxlFlagSpec> mFlags;
+    mutable std::string mUnread;
 };
 
 } // namespace hoxa

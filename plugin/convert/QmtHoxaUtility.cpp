@@ -1,4 +1,5 @@
 #include "convert/QmtHoxaUtility.h"
+#include "scene/graph/VQmtNodeWalk.h"
 
 #include "api/HAnimControl.h"
 #include "api/HCommandResult.h"
@@ -157,19 +158,14 @@ bool FindAttributePlug(const HFnDependencyNode& node, const char* name, HPlug& o
 
 // --- Plug lookup ------------------------------------------------------------
 
-QmtHoxaNode* GetQmtNodeFromDagPath(QmtHoxaNode* node, const HDagPath& path)
+QmtHoxaNode* GetQmtNodeFromDagPath(QmtHoxaNode* root, const HDagPath& path)
 {
-    if (node == nullptr)
-        return nullptr;
-    const HDagPath* stored = node->GetDagPath();
-    if (stored != nullptr && *stored == path)
-        return node;
-    for (int i = node->GetChildCount() - 1; i >= 0; --i) {
-        QmtHoxaNode* found = GetQmtNodeFromDagPath(dynamic_cast<QmtHoxaNode*>(node->GetChild(i)), path);
-        if (found != nullptr)
-            return found;
-    }
-    return nullptr;
+    // Without recursion, the children of each node from the last one.
+    return static_cast<QmtHoxaNode*>(VQmtNodeWalk::FindFromLastChild(root, [&path](VQmtNode* each) {
+        const QmtHoxaNode* node = dynamic_cast<QmtHoxaNode*>(each);
+        const HDagPath* stored = node != nullptr ? node->GetDagPath() : nullptr;
+        return stored != nullptr && *stored == path;
+    }));
 }
 
 HStatus QmtHoxaUtility::FindHoxaPlug(const HFnDependencyNode& node, HPlug& out, eHoxaPlugId id)
@@ -859,12 +855,19 @@ void QmtHoxaUtility::SetShapeCurveColor(VFCurve* curve, int index)
     curve->SetColor(kCurvePalette[index % 20]);
 }
 
-void QmtHoxaUtility::MergeAllLayerAnimation(QmtHoxaNode* node)
+void QmtHoxaUtility::MergeAllLayerAnimation(QmtHoxaNode* root)
 {
-    if (node == nullptr)
-        return;
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        MergeAllLayerAnimation(dynamic_cast<QmtHoxaNode*>(node->GetChild(i)));
+    // Children before their parent, in order, without recursion.
+    VQmtNodeWalk::DepthFirst(
+        root, [](VQmtNode* node) { return dynamic_cast<QmtHoxaNode*>(node) != nullptr; },
+        [](VQmtNode* node) {
+            if (QmtHoxaNode* own = dynamic_cast<QmtHoxaNode*>(node))
+                MergeOwnLayerAnimation(own);
+        });
+}
+
+void QmtHoxaUtility::MergeOwnLayerAnimation(QmtHoxaNode* node)
+{
     VQmtTakeNode* take = node->GetCurrentTakeNode();
     if (take != nullptr)
         MergeAllLayerAnimation(take->GetVFCurveNode());

@@ -236,7 +236,10 @@ public:
     // Display colour from a palette of twenty; index must not be negative.
     static void SetShapeCurveColor(VFCurve* curve, int index);
     // Plots animation layers into the base layer, over the whole tree.
-    static void MergeAllLayerAnimation(QmtHoxaNode* node);
+    // Over the node and every node below it (children first), without
+    // recursion; the curves of one node.
+    static void MergeAllLayerAnimation(QmtHoxaNode* root);
+    static void MergeOwnLayerAnimation(QmtHoxaNode* node);
     static void MergeAllLayerAnimation(VFCurveNode* curveNode);
     // Light intensity at distance under a decay rule: 1/r, 1/r^2, 1/r^3 of
     // r = distance / decayStart beyond the decay start.

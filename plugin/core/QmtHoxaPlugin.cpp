@@ -1,6 +1,6 @@
-// The plug-in's entry points: start-up builds the manager and the option
-// tree and registers the translators (QMT, Collada and DXF files) and the
-// commands; shut-down undoes it.
+// The plug-in's entry points: start-up builds the manager (the option tree
+// is built when first asked for) and registers the translators (QMT,
+// Collada and DXF files) and the commands; shut-down undoes it.
 
 #include "api/HApiVersion.h"
 #include "api/HFnPlugin.h"
@@ -32,6 +32,16 @@ void AddHostOptions(VQmtIOSettings& settings)
     AddSpecificExportIOSettings(settings);
 }
 
+// The whole option tree with the options computed from the host's scene:
+// built when an option is first asked for, so that loading the plug-in does
+// not pay for it.
+void FillPluginOptions(VQmtIOSettings& settings)
+{
+    FillOptionTree(settings, QmtHoxaSdkManager::HoxaSdkManagerPtr()->GetIOPluginRegistry(), AddHostOptions);
+    QmtHoxaUtility::ComputeDynamicImportOptions(settings, nullptr, nullptr);
+    QmtHoxaUtility::ComputeDynamicExportOptions(settings);
+}
+
 } // namespace
 
 HStatus initializePlugin(HObject plugin)
@@ -40,10 +50,8 @@ HStatus initializePlugin(HObject plugin)
     QmtHoxaSdkManager::AllocateHoxaSdkManager();
     QmtHoxaSdkManager& manager = *QmtHoxaSdkManager::HoxaSdkManagerPtr();
     VQmtIOSettings::AllocateIOSettings(manager);
-    FillOptionTree(*VQmtIOSettings::IOSettingsRef(), manager.GetIOPluginRegistry(), AddHostOptions);
+    VQmtIOSettings::FillWhenFirstAsked(FillPluginOptions);
     QmtHoxaUtility::ResetCurrentSystemUnits();
-    QmtHoxaUtility::ComputeDynamicImportOptions(*VQmtIOSettings::IOSettingsRef(), nullptr, nullptr);
-    QmtHoxaUtility::ComputeDynamicExportOptions(*VQmtIOSettings::IOSettingsRef());
 
     HFnPlugin fnPlugin(plugin, "Corvanta", "2009.1", "Any");
     const VString folder = DetermineMasterDirectory();

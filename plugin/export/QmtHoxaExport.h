@@ -185,7 +185,10 @@ public:
     bool HasEdgeVisibilityBlindData(HFnMesh& fnMesh) const;
     bool HasLockedNormals(HFnMesh& fnMesh) const;
     bool SetVertexColors(VQmtMesh* mesh, HFnMesh& fnMesh);
-    void SplitMeshOnNormalPerPolyVertex(QmtHoxaNode* node);
+    // Over the node and every node below it, without recursion; the work
+    // of one node.
+    void SplitMeshOnNormalPerPolyVertex(QmtHoxaNode* root);
+    void SplitOwnMeshOnNormalPerPolyVertex(QmtHoxaNode* node);
     VQmtNode* BuildNurbsCurveGeometry(HDagPath& path, HFnDagNode& node);
     VQmtNode* ExportGeometryNurb(HDagPath& path, HFnDagNode& node);
     VQmtNode* ExportGeometryUntrimmedNurb(HDagPath& path, HFnDagNode& node);
@@ -194,7 +197,8 @@ public:
                                         HFnNurbsSurface& other);
     VQmtNurbsCurve* BuildNurbsCurve(HFnNurbsCurve& curve, HStatus& status, bool twoDimensional);
     void ExtractCurvesOnSurface(QmtHoxaNode* node, HObject surfaceShape);
-    void ConvertAllNurbsToMeshes(QmtHoxaNode* node);
+    // Over the node and every node below it, without recursion.
+    void ConvertAllNurbsToMeshes(QmtHoxaNode* root);
     void ConvertNurbsNodeToMesh(QmtHoxaNode* node);
     void CreateUVParameterization(VQmtMesh* mesh, HFnNurbsSurface& surface) const;
     HObject FindOutputObject(HDagPath* path);
@@ -208,14 +212,20 @@ public:
     void ExportSmoothBinding(HObject& skinCluster, int index, int total, VQmtPose* pose);
 
     // Blend shapes
-    void ExportShape(QmtHoxaNode* node);
+    // Over the node and every node below it, without recursion.
+    void ExportShape(QmtHoxaNode* root);
     void SetShapeOnModels(HDagPath& path, QmtHoxaNode* node);
     void RemoveTargetShapeGeometry();
 
     // Point caches
     void ExportCache(QmtHoxaNode* root, VString fileName);
-    void GetObjectsToCache(QmtHoxaNode* node, const VString& cacheFolder, const VString& fileName,
+    // Over the node and every node below it (the children of each from the
+    // last one), without recursion; the work of one node, answering whether
+    // the nodes below it are looked at.
+    void GetObjectsToCache(QmtHoxaNode* root, const VString& cacheFolder, const VString& fileName,
                            HSelectionList& setMembers, VArrayTemplate<QmtHoxaNode*>& nodes, HDagPathArray& paths);
+    bool GetOwnObjectsToCache(QmtHoxaNode* node, const VString& cacheFolder, const VString& fileName,
+                              HSelectionList& setMembers, VArrayTemplate<QmtHoxaNode*>& nodes, HDagPathArray& paths);
     bool ObjectWorthCaching(HDagPath& path, HObject& outputObject, HSelectionList& setMembers);
     bool HasCaches(const HObject& object, int& total, int& enabled, HString& name);
     void CreateReferenceToCacheFile(QmtHoxaNode* node, const VString& relativePath, const VString& absolutePath,

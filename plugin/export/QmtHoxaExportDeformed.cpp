@@ -3,6 +3,7 @@
 // to the exported file and the exported scene references them.
 
 #include "export/QmtHoxaExport.h"
+#include "scene/graph/VQmtNodeWalk.h"
 
 #include "api/HCommandResult.h"
 #include "api/HDoubleArray.h"
@@ -368,18 +369,29 @@ void QmtHoxaExport::CreateReferenceToCacheFile(QmtHoxaNode* node, const VString&
     geometry->AddDeformer(deformer);
 }
 
-void QmtHoxaExport::GetObjectsToCache(QmtHoxaNode* node, const VString& cacheFolder, const VString& fileName,
+void QmtHoxaExport::GetObjectsToCache(QmtHoxaNode* root, const VString& cacheFolder, const VString& fileName,
                                       HSelectionList& setMembers, VArrayTemplate<QmtHoxaNode*>& nodes,
                                       HDagPathArray& paths)
 {
-    if (node == nullptr)
-        return;
+    VQmtNodeWalk::DepthFirstFromLastChild(
+        root,
+        [&](VQmtNode* node) {
+            return GetOwnObjectsToCache(static_cast<QmtHoxaNode*>(node), cacheFolder, fileName, setMembers, nodes,
+                                        paths);
+        },
+        [](VQmtNode*) {});
+}
+
+bool QmtHoxaExport::GetOwnObjectsToCache(QmtHoxaNode* node, const VString& cacheFolder, const VString& fileName,
+                                         HSelectionList& setMembers, VArrayTemplate<QmtHoxaNode*>& nodes,
+                                         HDagPathArray& paths)
+{
     if (const HDagPath* stored = node->GetDagPath()) {
         HDagPath path(*stored);
         HObject output = FindOutputObject(&path);
         if (!output.isNull()) {
             if (!ObjectWorthCaching(path, output, setMembers))
-                return;
+                return false;
             if (OptionEnumIndex("Export|IncludeGrp|Geometry|GeometryNurbsSurfaceAs", 0) != 0) {
                 AddDetail(72, VString(node->GetName()));
             } else {
@@ -437,11 +449,8 @@ void QmtHoxaExport::GetObjectsToCache(QmtHoxaNode* node, const VString& cacheFol
             }
         }
     }
-    const int children = node->GetChildCount();
     QmtHoxaProgressMeter::Activate("");
-    for (int i = children - 1; i >= 0; --i)
-        GetObjectsToCache(static_cast<QmtHoxaNode*>(node->GetChild(i)), cacheFolder, fileName, setMembers, nodes,
-                          paths);
+    return true;
 }
 
 void QmtHoxaExport::ExportCache(QmtHoxaNode* root, VString fileName)

@@ -4,6 +4,7 @@
 // with the split of control points whose corners disagree on normals.
 
 #include "export/QmtHoxaExport.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "export/QmtHoxaElementFill.h"
 #include "export/VLayerMapping.h"
 
@@ -643,10 +644,14 @@ bool QmtHoxaExport::SetVertexColors(VQmtMesh* mesh, HFnMesh& fnMesh)
     return true;
 }
 
-void QmtHoxaExport::SplitMeshOnNormalPerPolyVertex(QmtHoxaNode* node)
+void QmtHoxaExport::SplitMeshOnNormalPerPolyVertex(QmtHoxaNode* root)
 {
-    if (node == nullptr)
-        return;
+    VQmtNodeWalk::PreOrder(
+        root, [this](VQmtNode* node) { SplitOwnMeshOnNormalPerPolyVertex(static_cast<QmtHoxaNode*>(node)); });
+}
+
+void QmtHoxaExport::SplitOwnMeshOnNormalPerPolyVertex(QmtHoxaNode* node)
+{
     VQmtMesh* mesh = node->GetMesh();
     VQmtLayerElementNormal* normals =
         mesh != nullptr && mesh->GetLayerCount() > 0 ? mesh->GetLayer(0)->GetNormals() : nullptr;
@@ -675,6 +680,4 @@ void QmtHoxaExport::SplitMeshOnNormalPerPolyVertex(QmtHoxaNode* node)
         mesh->BuildSplitList(split, static_cast<VQmtMesh::ESplitObject>(0));
         mesh->SplitPointsForHardEdge(split, VQmtLayerElement::eDiffuseTextures);
     }
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        SplitMeshOnNormalPerPolyVertex(static_cast<QmtHoxaNode*>(node->GetChild(i)));
 }

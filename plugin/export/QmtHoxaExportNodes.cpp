@@ -2,6 +2,7 @@
 // of exported nodes and the lookups over the exported tree.
 
 #include "export/QmtHoxaExport.h"
+#include "scene/graph/VQmtNodeWalk.h"
 
 #include "api/HSelectionList.h"
 #include "core/QmtHoxaNode.h"
@@ -176,24 +177,21 @@ namespace {
 // Depth-first search of the exported tree for the node whose host object is,
 // or has as a child, the object that matches.
 template <class Match>
-QmtHoxaNode* FindNodeOrParentOf(QmtHoxaNode* node, const Match& matches)
+QmtHoxaNode* FindNodeOrParentOf(QmtHoxaNode* root, const Match& matches)
 {
-    if (node == nullptr)
-        return nullptr;
-    if (const HDagPath* path = node->GetDagPath()) {
-        if (matches(*path))
-            return node;
-        for (int i = static_cast<int>(path->childCount()) - 1; i >= 0; --i) {
+    // Without recursion, the children of each node from the last one.
+    return static_cast<QmtHoxaNode*>(VQmtNodeWalk::FindFromLastChild(root, [&matches](VQmtNode* each) {
+        const QmtHoxaNode* node = dynamic_cast<QmtHoxaNode*>(each);
+        const HDagPath* path = node != nullptr ? node->GetDagPath() : nullptr;
+        if (path == nullptr)
+            return false;
+        bool match = matches(*path);
+        for (int i = static_cast<int>(path->childCount()) - 1; !match && i >= 0; --i) {
             HDagPath childPath;
-            if (HDagPath::getAPathTo(path->child(static_cast<unsigned int>(i)), childPath) && matches(childPath))
-                return node;
+            match = HDagPath::getAPathTo(path->child(static_cast<unsigned int>(i)), childPath) && matches(childPath);
         }
-    }
-    for (int i = node->GetChildCount() - 1; i >= 0; --i) {
-        if (QmtHoxaNode* found = FindNodeOrParentOf(dynamic_cast<QmtHoxaNode*>(node->GetChild(i)), matches))
-            return found;
-    }
-    return nullptr;
+        return match;
+    }));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // and the replacement of exported surfaces by meshes the host tessellates.
 
 #include "export/QmtHoxaExport.h"
+#include "scene/graph/VQmtNodeWalk.h"
 
 #include "api/HDoubleArray.h"
 #include "api/HFnDependencyNode.h"
@@ -410,15 +411,14 @@ void QmtHoxaExport::ExtractCurvesOnSurface(QmtHoxaNode* node, HObject surfaceSha
 // ---------------------------------------------------------------------------
 // NURBS surfaces as meshes
 
-void QmtHoxaExport::ConvertAllNurbsToMeshes(QmtHoxaNode* node)
+void QmtHoxaExport::ConvertAllNurbsToMeshes(QmtHoxaNode* root)
 {
-    if (node == nullptr)
-        return;
-    VQmtTrimNurbsSurface* trim = node->GetTrimNurbsSurface();
-    if (node->GetNurbsSurface() != nullptr || (trim != nullptr && trim->GetNurbsSurface() != nullptr))
-        ConvertNurbsNodeToMesh(node);
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        ConvertAllNurbsToMeshes(static_cast<QmtHoxaNode*>(node->GetChild(i)));
+    VQmtNodeWalk::PreOrder(root, [this](VQmtNode* each) {
+        QmtHoxaNode* node = static_cast<QmtHoxaNode*>(each);
+        VQmtTrimNurbsSurface* trim = node->GetTrimNurbsSurface();
+        if (node->GetNurbsSurface() != nullptr || (trim != nullptr && trim->GetNurbsSurface() != nullptr))
+            ConvertNurbsNodeToMesh(node);
+    });
 }
 
 void QmtHoxaExport::ConvertNurbsNodeToMesh(QmtHoxaNode* node)

@@ -4,6 +4,7 @@
 // removed from the scene before it is written.
 
 #include "export/QmtHoxaExport.h"
+#include "scene/graph/VQmtNodeWalk.h"
 
 #include "animation/fcurve/VFCurve.h"
 #include "api/HDoubleArray.h"
@@ -96,17 +97,18 @@ bool IsUnder(const VQmtNode* node, const VQmtNode* ancestor)
 
 } // namespace
 
-void QmtHoxaExport::ExportShape(QmtHoxaNode* node)
+void QmtHoxaExport::ExportShape(QmtHoxaNode* root)
 {
-    if (node == nullptr)
-        return;
-    if (const HDagPath* stored = node->GetDagPath()) {
-        HDagPath path(*stored);
-        SetShapeOnModels(path, node);
-    }
-    for (int i = node->GetChildCount() - 1; i >= 0; --i)
-        ExportShape(static_cast<QmtHoxaNode*>(node->GetChild(i)));
-    QmtHoxaProgressMeter::Activate("");
+    // Parents first, the children of each from the last one, without
+    // recursion.
+    VQmtNodeWalk::PreOrderFromLastChild(root, [this](VQmtNode* each) {
+        QmtHoxaNode* node = static_cast<QmtHoxaNode*>(each);
+        if (const HDagPath* stored = node->GetDagPath()) {
+            HDagPath path(*stored);
+            SetShapeOnModels(path, node);
+        }
+        QmtHoxaProgressMeter::Activate("");
+    });
 }
 
 void QmtHoxaExport::SetShapeOnModels(HDagPath& path, QmtHoxaNode* node)

@@ -56,14 +56,10 @@ bool IsMarkerWriter(const VString& description)
     return WritesExtension(description, kExtensions);
 }
 
-// The nodes below start, depth first, start first.
+// The nodes below start, depth first, start first, without recursion.
 void CollectNodes(VQmtNode* start, std::vector<VQmtNode*>& nodes)
 {
-    if (start == nullptr)
-        return;
-    nodes.push_back(start);
-    for (int i = 0; i < start->GetChildCount(); ++i)
-        CollectNodes(start->GetChild(i), nodes);
+    VQmtNodeWalk::PreOrder(start, [&nodes](VQmtNode* node) { nodes.push_back(node); });
 }
 
 // Leaves node the only child of each of its ancestors, and the only

@@ -286,7 +286,9 @@ public:
     void ReportOcclusionLeftOut(QmtHoxaNode& node);
 
     // ---- Pre- and post-rotation nodes of old files ------------------------------
-    void ValidatePreAndPostJoints(VQmtNode* node);
+    // Over the node and every node below it; the checks of one node.
+    void ValidatePreAndPostJoints(VQmtNode* root);
+    void ValidateOwnPreAndPostJoints(VQmtNode* node);
 
     // ---- Geometry and deformers -------------------------------------------------
     // Meshes.
@@ -297,7 +299,9 @@ public:
     bool SetEdgeSmoothing(VQmtMesh* qmtMesh, HFnMesh& mesh, VArrayTemplate<int>& edgeMap);
     bool ResetAllEdges(HFnMesh& mesh, bool hard) const;
     int ConvertEdgeVisibilityToUserData(VQmtMesh* qmtMesh);
-    void MergeMeshOnNormalPerPolyVertex(VQmtNode* node);
+    // Over the node and every node below it; the merge of one node's mesh.
+    void MergeMeshOnNormalPerPolyVertex(VQmtNode* root);
+    void MergeOwnMeshOnNormalPerPolyVertex(VQmtNode* node);
     bool SetVertexColors(VQmtMesh* qmtMesh, HFnMesh& mesh);
     bool SetBlindData(VQmtMesh* qmtMesh, HFnMesh& mesh, VArrayTemplate<int>& edgeMap, int layer);
     bool SetAllBlindData(VQmtMesh* qmtMesh, HFnMesh& mesh, VArrayTemplate<int>& edgeMap);

@@ -17,6 +17,7 @@
 
 #include "api/HAnimControl.h"
 #include "api/HDagPath.h"
+#include "api/HFnDagNode.h"
 #include "api/HGlobal.h"
 #include "api/HItDag.h"
 #include "api/HStringArray.h"
@@ -29,6 +30,7 @@
 #include "scene/graph/VQmtGlobalTimeSettings.h"
 #include "scene/attributes/VQmtMarker.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtReplacePivot.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/processing/VQmtSceneRenamer.h"
@@ -42,6 +44,7 @@
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/motion/acclaim/VQmtReaderAcclaimAsf.h"
 
+#include <algorithm>
 #include <climits>
 #include <new>
 #include <string>
@@ -81,20 +84,35 @@ constexpr int kNamesBeyondAsciiCategory = 83;
 
 // The nodes under node whose names hold characters beyond ASCII, which the
 // host's names cannot hold: their count and the first of them.
-void CountNamesBeyondAscii(VQmtNode* node, long& count, VQmtNode*& first)
+void CountNamesBeyondAscii(VQmtNode* root, long& count, VQmtNode*& first)
 {
-    if (node == nullptr)
-        return;
-    const char* name = node->GetName();
-    for (const char* c = name != nullptr ? name : ""; *c != '\0'; ++c) {
-        if (static_cast<unsigned char>(*c) >= 0x80) {
-            if (count++ == 0)
-                first = node;
-            break;
+    // Parents first, without recursion.
+    VQmtNodeWalk::PreOrder(root, [&](VQmtNode* node) {
+        const char* name = node->GetName();
+        for (const char* c = name != nullptr ? name : ""; *c != '\0'; ++c) {
+            if (static_cast<unsigned char>(*c) >= 0x80) {
+                if (count++ == 0)
+                    first = node;
+                break;
+            }
         }
-    }
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        CountNamesBeyondAscii(node->GetChild(i), count, first);
+    });
+}
+
+// The levels of the hierarchy below the root (0 when it has no child),
+// walked without recursion.
+long LevelsBelow(VQmtNode* root)
+{
+    long depth = -1;
+    long deepest = 0;
+    VQmtNodeWalk::DepthFirst(
+        root,
+        [&](VQmtNode*) {
+            deepest = std::max(deepest, ++depth);
+            return true;
+        },
+        [&](VQmtNode*) { --depth; });
+    return deepest;
 }
 
 void MakeCurrentTake(VQmtScene* scene, const VString& take)
@@ -183,6 +201,16 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
         mFailureReason = VString("Nothing was imported from \"") + mImporter->GetFileName() +
                          VString("\": it holds no node that the import could bring into the scene.");
     }
+    // A hierarchy deeper than the host's paths go cannot be held whole: it
+    // is refused before anything is built from it.
+    const long levels = read ? LevelsBelow(mRootNode) : 0;
+    if (levels > HFnDagNode::kMaxDepth) {
+        read = false;
+        mFailureReason = VString("Nothing was imported from \"") + mImporter->GetFileName() +
+                         VString(("\": its hierarchy is " + std::to_string(levels) + " levels deep, more than the " +
+                                  std::to_string(HFnDagNode::kMaxDepth) + " levels the host holds.")
+                                     .c_str());
+    }
     mMarkersOnly = read && HoldsOnlyMarkers(mRootNode);
     if (read && !NothingLostToMemory()) {
         read = false;
@@ -270,25 +298,34 @@ bool QmtHoxaImport::HoldsNothing(bool nativeOptions) const
     return takes.GetCount() == 0;
 }
 
-bool QmtHoxaImport::HoldsOnlyMarkers(VQmtNode* node)
+bool QmtHoxaImport::HoldsOnlyMarkers(VQmtNode* root)
 {
-    bool marker = false;
-    for (int i = 0; i < node->GetChildCount(); ++i) {
-        VQmtNode* child = node->GetChild(i);
-        const VQmtNodeAttribute* attribute = child->GetNodeAttribute();
-        const int type = attribute != nullptr ? static_cast<int>(attribute->GetAttributeType()) : -1;
-        if (type == VQmtNodeAttribute::eOpticalReference) {
-            if (!HoldsOnlyMarkers(child))
+    // The root and each optical reference below it hold at least one child,
+    // and every child is an optical reference or an optical marker without
+    // children; walked without recursion, into the references alone.
+    bool only = true;
+    VQmtNodeWalk::DepthFirst(
+        root,
+        [&](VQmtNode* node) {
+            if (!only)
                 return false;
-            marker = true;
-        } else if (type == VQmtNodeAttribute::eMarker && child->GetMarker() != nullptr &&
-                   child->GetMarker()->GetType() == VQmtMarker::eOptical && child->GetChildCount() == 0) {
-            marker = true;
-        } else {
-            return false;
-        }
-    }
-    return marker;
+            const VQmtNodeAttribute* own = node->GetNodeAttribute();
+            if (node != root && own != nullptr && own->GetAttributeType() == VQmtNodeAttribute::eMarker)
+                return false;
+            const int count = node->GetChildCount();
+            only = count > 0;
+            for (int i = 0; only && i < count; ++i) {
+                VQmtNode* child = node->GetChild(i);
+                const VQmtNodeAttribute* attribute = child->GetNodeAttribute();
+                const int type = attribute != nullptr ? static_cast<int>(attribute->GetAttributeType()) : -1;
+                only = type == VQmtNodeAttribute::eOpticalReference ||
+                       (type == VQmtNodeAttribute::eMarker && child->GetMarker() != nullptr &&
+                        child->GetMarker()->GetType() == VQmtMarker::eOptical && child->GetChildCount() == 0);
+            }
+            return only;
+        },
+        [](VQmtNode*) {});
+    return only;
 }
 
 HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
@@ -587,36 +624,45 @@ namespace {
 
 // The host nodes that stand for node, or for the nearest nodes below it
 // that the host got, when it got none of its own.
-void CollectHostNodes(VQmtNode* node, std::vector<HObject>& hostNodes)
+void CollectHostNodes(VQmtNode* root, std::vector<HObject>& hostNodes)
 {
-    const HDagPath* path = static_cast<QmtHoxaNode*>(node)->GetDagPath();
-    if (path != nullptr) {
-        const HObject hostNode = path->node();
-        if (!hostNode.isNull()) {
-            hostNodes.push_back(hostNode);
-            return;
-        }
-    }
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        CollectHostNodes(node->GetChild(i), hostNodes);
+    // Without recursion; below a node that got a host node nothing more.
+    VQmtNodeWalk::DepthFirst(
+        root,
+        [&](VQmtNode* node) {
+            const HDagPath* path = static_cast<QmtHoxaNode*>(node)->GetDagPath();
+            if (path != nullptr) {
+                const HObject hostNode = path->node();
+                if (!hostNode.isNull()) {
+                    hostNodes.push_back(hostNode);
+                    return false;
+                }
+            }
+            return true;
+        },
+        [](VQmtNode*) {});
 }
 
 // Keeps the skeleton file that the read gave a node (the node above a
 // skeleton read from an ASF file, or onto which an AMC file's motion went)
 // by the host nodes made for it, for the skeleton exports that follow.
-void RememberSkeletonFiles(VQmtNode* node)
+void RememberSkeletonFiles(VQmtNode* root)
 {
-    VString file;
-    VQmtProperty kept = node->FindProperty(VQmtReaderAcclaimAsf::kAsfFileProperty);
-    if (kept.IsValid() && kept.Get(&file, eQmtString) && file.GetLen() > 0) {
-        std::vector<HObject> hostNodes;
-        CollectHostNodes(node, hostNodes);
-        for (const HObject& hostNode : hostNodes)
-            QmtHoxaImportedFiles::RememberSkeletonFile(hostNode, file.Buffer());
-        return;
-    }
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        RememberSkeletonFiles(node->GetChild(i));
+    // Without recursion; below a node that names its file nothing more.
+    VQmtNodeWalk::DepthFirst(
+        root,
+        [](VQmtNode* node) {
+            VString file;
+            VQmtProperty kept = node->FindProperty(VQmtReaderAcclaimAsf::kAsfFileProperty);
+            if (!kept.IsValid() || !kept.Get(&file, eQmtString) || file.GetLen() == 0)
+                return true;
+            std::vector<HObject> hostNodes;
+            CollectHostNodes(node, hostNodes);
+            for (const HObject& hostNode : hostNodes)
+                QmtHoxaImportedFiles::RememberSkeletonFile(hostNode, file.Buffer());
+            return false;
+        },
+        [](VQmtNode*) {});
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "scene/geometry/VQmtGeometryConverter.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerContainer.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
 #include "scene/geometry/VQmtLayerElementNormal.h"
 #include "scene/geometry/VQmtLayerElementSmoothing.h"
@@ -250,10 +251,14 @@ int QmtHoxaImport::ConvertEdgeVisibilityToUserData(VQmtMesh* qmtMesh)
     return index;
 }
 
-void QmtHoxaImport::MergeMeshOnNormalPerPolyVertex(VQmtNode* node)
+void QmtHoxaImport::MergeMeshOnNormalPerPolyVertex(VQmtNode* root)
 {
-    if (!node)
-        return;
+    // Every node of the hierarchy, parents first, without recursion.
+    VQmtNodeWalk::PreOrder(root, [this](VQmtNode* node) { MergeOwnMeshOnNormalPerPolyVertex(node); });
+}
+
+void QmtHoxaImport::MergeOwnMeshOnNormalPerPolyVertex(VQmtNode* node)
+{
     VQmtMesh* mesh = node->GetMesh();
     if (mesh) {
         // Whether some control point is used by two different polygons.
@@ -276,6 +281,4 @@ void QmtHoxaImport::MergeMeshOnNormalPerPolyVertex(VQmtNode* node)
         if (!shared && mesh->BuildMergeList(list, VQmtMesh::eSplitPositionNormalUV, false))
             mesh->MergePointsForPolygonVerteNormals(list);
     }
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        MergeMeshOnNormalPerPolyVertex(node->GetChild(i));
 }

@@ -193,14 +193,13 @@ void QmtHoxaImport::NameUnnamedNodes()
     mManager->GetUserNotification()->AddDetail(kRenamedNodesCategory, VString(detail.c_str()));
 }
 
-void QmtHoxaImport::AddTaviMorNodeArray(VQmtNode* node)
+void QmtHoxaImport::AddTaviMorNodeArray(VQmtNode* root)
 {
-    if (!node)
-        return;
-    mNodesByName.Add(node->GetName(), reinterpret_cast<uintptr_t>(node));
-    mNodeArray.Add(node);
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        AddTaviMorNodeArray(node->GetChild(i));
+    // Parents first, without recursion.
+    VQmtNodeWalk::PreOrder(root, [this](VQmtNode* node) {
+        mNodesByName.Add(node->GetName(), reinterpret_cast<uintptr_t>(node));
+        mNodeArray.Add(node);
+    });
 }
 
 void QmtHoxaImport::FillTaviMorNodeArray(VQmtNode* root)
@@ -681,11 +680,8 @@ bool QmtHoxaImport::NoLaterStepReads(QmtHoxaNode& node) const
            mPosedNodes.count(&node) == 0 && ReferredToByOneObjectAlone(node);
 }
 
-void ExtractQmtNodes(VQmtNode* node, VArrayTemplate<VQmtNode*>& nodes)
+void ExtractQmtNodes(VQmtNode* root, VArrayTemplate<VQmtNode*>& nodes)
 {
-    if (!node)
-        return;
-    nodes.Add(node);
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        ExtractQmtNodes(node->GetChild(i), nodes);
+    // Parents first, without recursion.
+    VQmtNodeWalk::PreOrder(root, [&nodes](VQmtNode* node) { nodes.Add(node); });
 }

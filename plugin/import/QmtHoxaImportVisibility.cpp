@@ -13,6 +13,7 @@
 #include "base/diagnostics/VQmtUserNotification.h"
 #include "scene/attributes/VQmtMarker.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeWalk.h"
 
 namespace {
 
@@ -102,10 +103,14 @@ HStatus QmtHoxaImport::ImportEffectorAnimation(QmtHoxaNode& node)
     return HStatus(HStatus::kSuccess);
 }
 
-void QmtHoxaImport::ValidatePreAndPostJoints(VQmtNode* node)
+void QmtHoxaImport::ValidatePreAndPostJoints(VQmtNode* root)
 {
-    if (!node)
-        return;
+    // Every node of the hierarchy, parents first, without recursion.
+    VQmtNodeWalk::PreOrder(root, [this](VQmtNode* node) { ValidateOwnPreAndPostJoints(node); });
+}
+
+void QmtHoxaImport::ValidateOwnPreAndPostJoints(VQmtNode* node)
+{
     const VString name = node->GetNameWithoutNameSpacePrefix();
     const char* channels[3] = {"X", "Y", "Z"};
     const int takeNodes = node->GetTakeNodeCount();
@@ -151,6 +156,4 @@ void QmtHoxaImport::ValidatePreAndPostJoints(VQmtNode* node)
                                             "undefined behavior.");
         }
     }
-    for (int i = 0; i < node->GetChildCount(false); ++i)
-        ValidatePreAndPostJoints(node->GetChild(i));
 }

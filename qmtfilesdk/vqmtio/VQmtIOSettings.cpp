@@ -4,6 +4,7 @@
 #include "object/datatypes/QmtDataTypes.h"
 
 #include <cstring>
+#include <new>
 
 QMT_OBJECT_IMPLEMENT(VQmtIOSettings)
 
@@ -18,6 +19,13 @@ const char kIOSettingsRootName[] = "IOSRoot";
 const char kRootPrefix[] = "IOSRoot|";
 
 VQmtIOSettings* gIOSettings = nullptr;
+// The fill that FillWhenFirstAsked left for the first IOSettingsRef, the
+// manager the instance was made with (to make it again when that fill
+// fails) and whether the fill is running (its own requests get the tree as
+// it is).
+void (*gPendingFill)(VQmtIOSettings& settings) = nullptr;
+VQmtSdkManager* gManager = nullptr;
+bool gFilling = false;
 
 using QmtPropertyFlags::eQmtPropertyFlags;
 
@@ -73,14 +81,45 @@ void VQmtIOSettings::AllocateIOSettings(VQmtSdkManager& manager)
 {
     if (gIOSettings != nullptr)
         return;
+    gManager = &manager;
     gIOSettings = dynamic_cast<VQmtIOSettings*>(manager.CreateClass(ClassId, kIOSettingsRootName));
     if (gIOSettings != nullptr)
         manager.UnregisterObject(gIOSettings);
 }
 
+void VQmtIOSettings::FillWhenFirstAsked(void (*fill)(VQmtIOSettings& settings))
+{
+    gPendingFill = fill;
+}
+
 VQmtIOSettings* VQmtIOSettings::IOSettingsRef()
 {
+    if (gPendingFill != nullptr && gIOSettings != nullptr && !gFilling)
+        RunPendingFill();
     return gIOSettings;
+}
+
+void VQmtIOSettings::RunPendingFill()
+{
+    gFilling = true;
+    try {
+        gPendingFill(*gIOSettings);
+    } catch (...) {
+        gFilling = false;
+        // A tree filled in part goes: the next request fills an empty one
+        // again, and this one fails with the fill's failure.
+        VQmtIOSettings* part = gIOSettings;
+        gIOSettings = nullptr;
+        part->Destroy(false, false);
+        try {
+            AllocateIOSettings(*gManager);
+        } catch (const std::bad_alloc&) {
+            gIOSettings = nullptr;
+        }
+        throw;
+    }
+    gFilling = false;
+    gPendingFill = nullptr;
 }
 
 bool VQmtIOSettings::IsIOSettingsAllocated()
@@ -90,6 +129,8 @@ bool VQmtIOSettings::IsIOSettingsAllocated()
 
 void VQmtIOSettings::FreeIOSettings()
 {
+    gPendingFill = nullptr;
+    gManager = nullptr;
     if (gIOSettings == nullptr)
         return;
     VQmtIOSettings* settings = gIOSettings;

@@ -52,6 +52,11 @@ class VQmtIOSettings : public VQmtObject
 public:
     // ---- Shared instance ------------------------------------------------------
     static void AllocateIOSettings(VQmtSdkManager& manager);
+    // The options are put in the tree by fill when IOSettingsRef is first
+    // called, not now: a program that reads no option does not build the
+    // tree. A fill that fails leaves an empty tree to be filled at the next
+    // call, and the call fails as the fill did.
+    static void FillWhenFirstAsked(void (*fill)(VQmtIOSettings& settings));
     static VQmtIOSettings* IOSettingsRef();
     static bool IsIOSettingsAllocated();
     static void FreeIOSettings();
@@ -168,6 +173,8 @@ protected:
     void Destruct(bool recursive, bool dependents) override;
 
 private:
+    // Runs the fill FillWhenFirstAsked left (see there).
+    static void RunPendingFill();
     // A typed write of the option at path; nothing when it is missing.
     template <class T>
     void SetValue(const char* path, const T& value, EQmtType type);

@@ -3,7 +3,9 @@
 // recursed a level a node crashed there. Every road runs here with a stack
 // of 512 KB, far below what a level a node of the old walks needed for
 // these files: qmtconvert reading and writing them, the host's import and
-// merge import of them and its export of what it imported.
+// merge import of them and its export of what it imported. The host holds
+// hierarchies as deep as its paths go: a deeper file is refused with that
+// reason, on a stack of 256 KB.
 
 #include "../interop/PeerPrograms.h"
 #include "RoadPrograms.h"
@@ -40,6 +42,23 @@ std::string AsfChain(int bones)
     return text + "  end\n";
 }
 
+// A QMT ASCII file of nodes c0 .. cN-1, each the child of the one before.
+std::string QmtChain(int nodes)
+{
+    std::string text = "; QMT 6.1.0 project file\n\nQMTHeaderExtension:  {\n    QMTHeaderVersion: 1003\n"
+                       "    QMTVersion: 6100\n}\n\nDefinitions:  {\n    Version: 100\n    Count: " +
+                       std::to_string(nodes) +
+                       "\n    ObjectType: \"Model\" {\n        Count: " + std::to_string(nodes) +
+                       "\n    }\n}\n\nObjects:  {\n";
+    for (int i = 0; i < nodes; ++i)
+        text += "    Model: \"Model::c" + std::to_string(i) + "\", \"Null\" {\n        Version: 232\n    }\n";
+    text += "}\n\nConnections:  {\n    Connect: \"OO\", \"Model::c0\", \"Model::Scene\"\n";
+    for (int i = 1; i < nodes; ++i)
+        text +=
+            "    Connect: \"OO\", \"Model::c" + std::to_string(i) + "\", \"Model::c" + std::to_string(i - 1) + "\"\n";
+    return text + "}\n";
+}
+
 class DeepHierarchyRoads : public PeerFolderTest
 {
 protected:
@@ -60,8 +79,8 @@ protected:
     std::string Run(const std::string& command, int& status)
     {
         return RunCommand("cd '" + folder + "' && export HOME='" + folder + "' HOXA_PLUG_IN_PATH= && ulimit -s " +
-                              std::to_string(kStackKb) + " && timeout " + std::to_string(kWatchdogSeconds) +
-                              " " + command + " 2>&1",
+                              std::to_string(stackKb) + " && timeout " + std::to_string(kWatchdogSeconds) + " " +
+                              command + " 2>&1",
                           status);
     }
 
@@ -76,6 +95,8 @@ protected:
     }
 
     std::string Read(const std::string& name) const { return ReadWhole(folder + "/" + name); }
+
+    int stackKb = kStackKb;
 };
 
 bool Succeeded(int status)
@@ -161,6 +182,57 @@ TEST_F(DeepHierarchyRoads, TheHostImportsMergesAndExportsDeepHierarchies)
                status);
     ASSERT_TRUE(Succeeded(status)) << log;
     EXPECT_NE(Read("host.bvh").find("b999"), std::string::npos);
+}
+
+// A chain deeper than the host's paths go is refused by the import and the
+// merge import with its depth and the bound (not cut in two, no name
+// doubled, no crash): 100,000 levels, and one level past the bound. A chain
+// as deep as the host holds imports whole and merges into a scene; one of
+// 5,000 levels exports again as QMT and BVH. All on a stack of 256 KB.
+TEST_F(DeepHierarchyRoads, TheHostRefusesAChainDeeperThanItHoldsAndCarriesOneItHolds)
+{
+    ASSERT_TRUE(kBuilt) << kNotBuilt;
+    stackKb = 256;
+    std::ofstream(folder + "/deep.qmt", std::ios::binary) << QmtChain(100000);
+    std::ofstream(folder + "/over.qmt", std::ios::binary) << QmtChain(10001);
+    std::ofstream(folder + "/held.qmt", std::ios::binary) << QmtChain(10000);
+    const std::string example = "-f '" + std::string(kExamples) + "/scene.hxl' -c 'QMTImportMode -v merge' ";
+    int status = 0;
+    struct Case
+    {
+        const char* file;
+        const char* levels;
+    } cases[] = {{"deep.qmt", "100000"}, {"over.qmt", "10001"}};
+    for (const Case& c : cases) {
+        for (const std::string& before : {std::string(), example}) {
+            SCOPED_TRACE(std::string(c.file) + (before.empty() ? " imported" : " merged"));
+            const std::string log =
+                Host(before + "-c 'QMTImport -f \"" + folder + "/" + c.file + "\"' --counts", status);
+            ASSERT_TRUE(WIFEXITED(status)) << log;
+            EXPECT_EQ(1, WEXITSTATUS(status)) << log;
+            EXPECT_NE(log.find(std::string("Nothing was imported from \"") + folder + "/" + c.file +
+                               "\": its hierarchy is " + c.levels +
+                               " levels deep, more than the 10000 levels the host holds."),
+                      std::string::npos)
+                << log;
+        }
+    }
+    std::string log = Host("-c 'QMTImport -f \"" + folder + "/held.qmt\"' --counts", status);
+    ASSERT_TRUE(Succeeded(status)) << log;
+    EXPECT_NE(log.find("nodes 10000 "), std::string::npos) << log;
+    log = Host(example + "-c 'QMTImport -f \"" + folder + "/held.qmt\"' --counts", status);
+    ASSERT_TRUE(Succeeded(status)) << log;
+    // Far deeper than a walk of a frame a level could go on this stack (the
+    // host keeps each node's path whole, so a longer one is slow to export).
+    std::ofstream(folder + "/chain.qmt", std::ios::binary) << QmtChain(5000);
+    log = Host("-c 'QMTImport -f \"" + folder + "/chain.qmt\"' -c 'QMTExport -f \"" + folder +
+                   "/again.qmt\"' -c 'select -r c0; QMTExport -f \"" + folder +
+                   "/again.bvh\" -exportFormat \"Biovision BVH (*.bvh)\"'",
+               status);
+    ASSERT_TRUE(Succeeded(status)) << log;
+    EXPECT_NE(Read("again.qmt").find("c4999"), std::string::npos);
+    // The last node is a locator, which a skeleton leaves out.
+    EXPECT_NE(Read("again.bvh").find("JOINT c4998"), std::string::npos);
 }
 
 } // namespace deephierarchyroads

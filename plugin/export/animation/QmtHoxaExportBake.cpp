@@ -16,6 +16,7 @@
 #include "base/diagnostics/VQmtUserNotification.h"
 #include "core/QmtHoxaNode.h"
 #include "core/QmtHoxaSdkManager.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "export/QmtHoxaExportCameraInfo.h"
 #include "export/QmtHoxaExportOptions.h"
 #include "export/animation/QmtHoxaAnimation.h"
@@ -99,11 +100,20 @@ int QmtHoxaExportBake::BakeAnimationBegin(QmtHoxaNode& root)
                 QueuePlugIfBakedWithoutReduction(plug);
         }
     }
-    BakeNodeRecurse(root);
+    // The root and every node below it, parents first, without recursion.
+    VQmtNodeWalk::DepthFirst(
+        &root,
+        [this](VQmtNode* each) {
+            auto* node = dynamic_cast<QmtHoxaNode*>(each);
+            if (node != nullptr)
+                QueueNodePlugs(*node);
+            return node != nullptr;
+        },
+        [](VQmtNode*) {});
     return GetSampleCount();
 }
 
-void QmtHoxaExportBake::BakeNodeRecurse(QmtHoxaNode& node)
+void QmtHoxaExportBake::QueueNodePlugs(QmtHoxaNode& node)
 {
     if (const HDagPath* path = node.GetDagPath()) {
         HFnDependencyNode hostNode(path->node());
@@ -154,10 +164,6 @@ void QmtHoxaExportBake::BakeNodeRecurse(QmtHoxaNode& node)
                 }
             }
         }
-    }
-    for (int i = 0; i < node.GetChildCount(); ++i) {
-        if (auto* child = dynamic_cast<QmtHoxaNode*>(node.GetChild(i)))
-            BakeNodeRecurse(*child);
     }
 }
 

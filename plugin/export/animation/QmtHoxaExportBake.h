@@ -103,7 +103,8 @@ public:
 
 private:
     bool Queue(const HPlug& plug, bool reduce);
-    void BakeNodeRecurse(QmtHoxaNode& node);
+    // The plugs of one node that the bake samples.
+    void QueueNodePlugs(QmtHoxaNode& node);
     void AddDetail(int category, const VString& text);
     // A driven key that has no baked sample is left out: tells the user
     // once per plug.

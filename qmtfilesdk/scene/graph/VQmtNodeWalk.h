@@ -30,6 +30,27 @@ public:
     {
         VTreeWalk::PreOrder(root, ChildCount, ChildFromLast, visit);
     }
+    template <typename Enter, typename Leave>
+    static void DepthFirstFromLastChild(VQmtNode* root, Enter enter, Leave leave)
+    {
+        VTreeWalk::DepthFirst(root, ChildCount, ChildFromLast, enter, leave);
+    }
+    // The first node, in the order of PreOrderFromLastChild, that match(node)
+    // holds true for; null when none does. The walk ends there.
+    template <typename Match>
+    static VQmtNode* FindFromLastChild(VQmtNode* root, Match match)
+    {
+        VQmtNode* found = nullptr;
+        DepthFirstFromLastChild(
+            root,
+            [&](VQmtNode* node) {
+                if (found == nullptr && match(node))
+                    found = node;
+                return found == nullptr;
+            },
+            [](VQmtNode*) {});
+        return found;
+    }
     // visit(node) on every node after the nodes below it.
     template <typename Visit>
     static void PostOrderFromLastChild(VQmtNode* root, Visit visit)

@@ -240,3 +240,28 @@ TEST_F(HDagPathTest, ValidityFollowsEveryDagChange)
         EXPECT_EQ(change.stillValid, p.isValid());
     }
 }
+
+// A node made below the deepest level a path holds is refused with that
+// reason, not made without a path; one level higher it is made with its
+// path.
+TEST_F(HDagPathTest, ANodeBelowTheDeepestPathIsRefusedWithTheBound)
+{
+    HObject parent;
+    HFnDagNode fn;
+    for (int i = 1; i < HFnDagNode::kMaxDepth; ++i) {
+        HStatus status;
+        parent = fn.create(HString("transform"), parent, &status);
+        ASSERT_EQ(HStatus::kSuccess, status.statusCode()) << i;
+    }
+    HStatus status;
+    const HObject deepest = fn.create(HString("transform"), parent, &status);
+    ASSERT_EQ(HStatus::kSuccess, status.statusCode());
+    HDagPath path;
+    ASSERT_EQ(HStatus::kSuccess, HDagPath::getAPathTo(deepest, path).statusCode());
+    EXPECT_EQ(static_cast<unsigned int>(HFnDagNode::kMaxDepth), path.length());
+
+    const HObject below = fn.create(HString("transform"), deepest, &status);
+    EXPECT_TRUE(below.isNull());
+    EXPECT_EQ(HStatus::kInvalidParameter, status.statusCode());
+    EXPECT_STREQ("its parent is 10000 levels deep, the most the host holds", status.errorString().asChar());
+}

@@ -39,6 +39,24 @@ std::shared_ptr<HostAttribute> walkFor(const HostNodeType* type, const std::stri
 
 } // namespace
 
+// The host's own types read their attribute texts when first used: every
+// text of every type reads, and a type then holds the attributes of its
+// texts in the order given (a text read out of turn would put a later
+// layer's attributes before the built-in ones).
+TEST(HostNodeTypeTest, EveryOwnAttributeTextReads)
+{
+    for (const HostNodeType* type : HostTypeRegistry::instance().types()) {
+        std::string error;
+        EXPECT_TRUE(type->readAttributes(&error)) << error;
+    }
+    const HostNodeType* mesh = HostTypeRegistry::instance().findType("mesh");
+    ASSERT_NE(nullptr, mesh);
+    const auto& own = mesh->ownAttributes();
+    ASSERT_FALSE(own.empty());
+    EXPECT_NE(nullptr, mesh->findAttribute("uvSetTextureLinks"));
+    EXPECT_EQ("uvSetTextureLinks", own.back()->name);
+}
+
 // Every registered type answers every name of its attributes (long and
 // short, nested too, names its bases share with it) as a walk of its trees
 // does, and lists its attributes in the walk's order.

@@ -203,6 +203,50 @@ TEST(HostSceneTest, DeepChainsHaveOnePathEach)
     EXPECT_EQ("top", paths[1].front()->name);
 }
 
+// A chain as deep as a path holds has a path to its deepest node; no node
+// goes below that, neither made there, moved there nor instanced there (it
+// would have no path), while a node that still fits is moved.
+TEST(HostSceneTest, NoNodeGoesDeeperThanAPathHolds)
+{
+    HostScene scene;
+    int code = 0;
+    std::vector<std::shared_ptr<hoxa::HostNode>> chain;
+    for (int i = 0; i < HostScene::kMaxDagDepth; ++i) {
+        chain.push_back(scene.createNode("transform", i > 0 ? chain.back().get() : nullptr, "", code));
+        ASSERT_TRUE(chain.back());
+    }
+    ASSERT_EQ(1u, scene.pathCount(chain.back().get(), 2));
+    EXPECT_EQ(static_cast<size_t>(HostScene::kMaxDagDepth), scene.allPathsTo(chain.back().get(), 1).at(0).size());
+    EXPECT_EQ(HostScene::kMaxDagDepth, scene.dagDepth(*chain.back()));
+
+    const size_t nodes = scene.nodes().size();
+    for (const char* type : {"transform", "mesh"}) {
+        SCOPED_TRACE(type);
+        EXPECT_FALSE(scene.createNode(type, chain.back().get(), "", code));
+        EXPECT_EQ(HStatus::kInvalidParameter, code);
+    }
+    EXPECT_EQ(nodes, scene.nodes().size());
+
+    // A node with a child fits below the second deepest only as a leaf.
+    auto pair = scene.createNode("transform", nullptr, "pair", code);
+    auto below = scene.createNode("transform", pair.get(), "below", code);
+    auto leaf = scene.createNode("transform", nullptr, "leaf", code);
+    ASSERT_TRUE(pair && below && leaf);
+    hoxa::HostNode* secondDeepest = chain[chain.size() - 2].get();
+    EXPECT_FALSE(scene.reparent(*pair, secondDeepest, nullptr));
+    EXPECT_FALSE(scene.addInstance(*pair, *secondDeepest));
+    EXPECT_FALSE(scene.reparent(*leaf, chain.back().get(), nullptr));
+    EXPECT_FALSE(scene.addInstance(*leaf, *chain.back()));
+    EXPECT_EQ(scene.world().get(), pair->parents.at(0));
+    EXPECT_EQ(1u, pair->parents.size());
+    ASSERT_TRUE(scene.reparent(*leaf, secondDeepest, nullptr));
+    EXPECT_EQ(1u, scene.pathCount(leaf.get(), 2));
+    // The chain's top moved under a node of its own: one level too many.
+    auto over = scene.createNode("transform", nullptr, "over", code);
+    EXPECT_FALSE(scene.reparent(*chain.front(), over.get(), nullptr));
+    EXPECT_EQ(scene.world().get(), chain.front()->parents.at(0));
+}
+
 TEST(HostSceneTest, PathsCountedOrCutShortAgreeWithTheWholeList)
 {
     // a and b at the top; c under both; d under c and under b: d has

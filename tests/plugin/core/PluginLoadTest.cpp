@@ -1,5 +1,9 @@
 #include "../PluginTestHost.h"
 
+#include "api/HAnimControl.h"
+#include "api/HDistance.h"
+#include "api/HTime.h"
+
 #include "core/QmtHoxaCommandTable.h"
 #include "core/QmtHoxaPluginFolder.h"
 #include "core/QmtHoxaSdkManager.h"
@@ -99,6 +103,35 @@ TEST_F(PluginTest, HostOnlyOptionsHaveTheirDefaultsAndSwitches)
         settings.GetProperty("Export|IncludeGrp|Animation|PointCache").GetFlag(QmtPropertyFlags::eUIBooleanGroup));
     EXPECT_STREQ(settings.GetProperty("Import|IncludeGrp|Animation|NullsToPivot").GetLabel().Buffer(),
                  "Update Pivotsd from Nulls");
+}
+
+// The option tree is made when an option is first asked for, not at the
+// load: the options taken from the host's scene are those of the scene as
+// it is then (range, rate, units and up axis changed after the load), and
+// the other options have their defaults.
+TEST_F(PluginTest, TheOptionsFromTheHostAreThoseOfTheSceneWhenFirstAskedFor)
+{
+    ASSERT_TRUE(HTime::setUIUnit(HTime::kPALFrame));
+    ASSERT_TRUE(HAnimControl::setAnimationStartEndTime(HTime(5.0, HTime::kPALFrame), HTime(40.0, HTime::kPALFrame)));
+    ASSERT_TRUE(HDistance::setUIUnit(HDistance::kMeters));
+    ASSERT_TRUE(Run("upAxis -axis z"));
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+    ASSERT_NE(settings, nullptr);
+    const std::string bake = "Export|IncludeGrp|Animation|BakeComplexAnimation|";
+    EXPECT_EQ(settings->GetIntProp((bake + "BakeFrameStart").c_str(), -100), 5);
+    EXPECT_EQ(settings->GetIntProp((bake + "BakeFrameEnd").c_str(), -100), 40);
+    EXPECT_EQ(settings->GetIntProp((bake + "BakeFrameStep").c_str(), -100), 1);
+    EXPECT_EQ(settings->GetDoubleProp("Export|AdvOptGrp|Collada|FrameRate", 0.0), 25.0);
+    EXPECT_EQ(settings->GetDoubleProp(
+                  "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate", 0.0),
+              25.0);
+    EXPECT_EQ(settings->GetEnumProp("Import|IncludeGrp|Animation|CurveFilter|kImportMasterFrameRateStr", -1), 7);
+    EXPECT_EQ(settings->GetEnumProp("Import|AdvOptGrp|UnitsGrp|MasterUnitStr", -1), 7);
+    EXPECT_EQ(settings->GetEnumProp("Export|AdvOptGrp|UnitsGrp|MasterUnitStr", -1), 7);
+    EXPECT_EQ(settings->GetEnumProp("Import|AdvOptGrp|AxisConvGrp|UpAxis", -1), 1);
+    EXPECT_EQ(settings->GetEnumProp("Import|IncludeGrp|MergeMode", -1), 0);
+    // Asked again, the same tree.
+    EXPECT_EQ(VQmtIOSettings::IOSettingsRef(), settings);
 }
 
 // A scratch folder tree, removed at the end.

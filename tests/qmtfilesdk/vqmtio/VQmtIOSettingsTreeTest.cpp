@@ -3,6 +3,7 @@
 #include "object/datatypes/QmtDataTypes.h"
 #include "vqmtio/VQmtCommonIOSettings.h"
 
+#include <new>
 #include <string>
 
 namespace {
@@ -199,4 +200,49 @@ TEST(VQmtIOSettingsShared, OneInstanceOutsideTheManagersObjects)
     EXPECT_FALSE(VQmtIOSettings::IsIOSettingsAllocated());
     VQmtIOSettings::FreeIOSettings();
     manager->Destroy();
+}
+
+namespace {
+
+// A fill of the shared tree that counts its runs, asks for the tree itself
+// while it runs, and fails once it has put one option in when told to.
+int gFills = 0;
+bool gFillFails = false;
+
+void CountedFill(VQmtIOSettings& settings)
+{
+    ++gFills;
+    EXPECT_EQ(VQmtIOSettings::IOSettingsRef(), &settings);
+    if (gFillFails) {
+        settings.AddPropertyGroup("Partial", DTString, "Partial");
+        throw std::bad_alloc();
+    }
+    FillCommonIOSettings(settings, true);
+}
+
+} // namespace
+
+// The shared tree is filled when it is first asked for, once; a fill that
+// fails leaves no part of itself, and the next request fills the tree whole.
+TEST_F(OptionsTest, TheSharedTreeIsFilledWhenFirstAskedFor)
+{
+    VQmtIOSettings::FreeIOSettings();
+    VQmtIOSettings::AllocateIOSettings(*manager);
+    gFills = 0;
+    gFillFails = true;
+    VQmtIOSettings::FillWhenFirstAsked(CountedFill);
+    EXPECT_EQ(gFills, 0);
+    EXPECT_TRUE(VQmtIOSettings::IsIOSettingsAllocated());
+    EXPECT_THROW(VQmtIOSettings::IOSettingsRef(), std::bad_alloc);
+    EXPECT_EQ(gFills, 1);
+
+    gFillFails = false;
+    VQmtIOSettings* shared = VQmtIOSettings::IOSettingsRef();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(gFills, 2);
+    EXPECT_TRUE(shared->GetProperty("Import|IncludeGrp").IsValid());
+    EXPECT_FALSE(shared->GetProperty("Partial").IsValid());
+    EXPECT_EQ(VQmtIOSettings::IOSettingsRef(), shared);
+    EXPECT_EQ(gFills, 2);
+    VQmtIOSettings::FreeIOSettings();
 }

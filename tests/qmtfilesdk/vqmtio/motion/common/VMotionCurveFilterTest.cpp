@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -93,5 +95,79 @@ TEST(VMotionCurveFilter, TheCheckIsAskedOnlyWhereAValueMayHaveMoved)
             EXPECT_GT(asked.size(), 0u);
             EXPECT_GT(rotation[2]->KeyGetCount(), kFrames / 4);
         }
+    }
+}
+
+// A check that no mending satisfies (it finds the first frame it is asked
+// in every round moved) ends the reduction with every key back: the curves
+// are as they were read, keys and values.
+TEST(VMotionCurveFilter, FramesStillMovedAfterTheLastRoundPutEveryKeyBack)
+{
+    std::vector<double> file[3];
+    for (int j = 0; j < kFrames; ++j) {
+        // Creeping inside the reducer's band, so that keys go while the
+        // curves left do not give their values exactly.
+        file[0].push_back(10.0 + 0.004 * j);
+        file[1].push_back(0.003 * j);
+        file[2].push_back(-0.002 * j);
+    }
+    std::unique_ptr<VFCurve> rotation[3] = {Keyed(file[0]), Keyed(file[1]), Keyed(file[2])};
+    VFCurve* const curves[6] = {nullptr, nullptr, nullptr, rotation[0].get(), rotation[1].get(), rotation[2].get()};
+    // A round asks its frames in increasing order: a frame not above the one
+    // asked before starts the next round, and fails.
+    int previous = std::numeric_limits<int>::max();
+    int rounds = 0;
+    const auto check = [&](int frame, const double*, const double*, double) {
+        const bool first = frame <= previous;
+        previous = frame;
+        rounds += first ? 1 : 0;
+        return !first;
+    };
+    VMotionCurveFilter::Apply(curves, FrameTime(0), FrameTime(1), kFrames, check);
+    EXPECT_GT(rounds, 1);
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE("curve " + std::to_string(c));
+        ASSERT_EQ(rotation[c]->KeyGetCount(), kFrames);
+        for (int j = 0; j < kFrames; ++j)
+            EXPECT_EQ(rotation[c]->KeyGetValue(j), static_cast<float>(file[c][static_cast<size_t>(j)])) << j;
+    }
+}
+
+// A frame takes the answer of the frame asked before it only when the
+// curves give the same values there and the file holds the same values at
+// both frames; otherwise its own check is worked out.
+TEST(VMotionCurveFilter, ARepeatedCheckReusesAnAnswerOnlyForTheSameValuesInCurvesAndFile)
+{
+    const double held[6] = {1.0, 2.0, 3.0, 10.0, 20.0, 30.0};
+    const double moved[6] = {1.0, 2.0, 3.0, 10.0, 20.0, 30.5};
+    struct Case
+    {
+        const char* what;
+        bool fileSame; // what SameFrames answers (when given)
+        bool given;    // whether SameFrames is given
+        const double* second;
+        int asked; // checks worked out for the two frames
+        bool secondWithin;
+    } cases[] = {
+        {"curves and file the same", true, true, held, 1, true},
+        {"the file differs", false, true, held, 2, false},
+        {"nothing says the file is the same", true, false, held, 2, false},
+        {"the curves differ", true, true, moved, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int asked = 0;
+        // Frame 3 is within, frame 4 is not.
+        const VMotionCurveFilter::FrameCheck check = [&](int frame, const double*, const double*, double) {
+            ++asked;
+            return frame == 3;
+        };
+        const VMotionCurveFilter::SameFrames same =
+            c.given ? VMotionCurveFilter::SameFrames([&](int, int) { return c.fileSame; })
+                    : VMotionCurveFilter::SameFrames();
+        VMotionCurveFilter::RepeatedCheck repeated(check, same, 0.01);
+        EXPECT_TRUE(repeated.Within(3, held));
+        EXPECT_EQ(repeated.Within(4, c.second), c.secondWithin);
+        EXPECT_EQ(asked, c.asked);
     }
 }

@@ -361,7 +361,9 @@ TEST_F(TrcFields, MoreMarkersThanTheFileCanHoldAreRefusedWithTheCountsAndTheLine
 
 TEST_F(TrcFields, MoreMarkersThanAReadTakesAreRefusedNamingTheBound)
 {
-    const int bound = VQmtReaderMotionAnalysisTrc::kMaxMarkers;
+    // The bound a marker file is read to, written out: a smaller one would
+    // refuse files of as many markers as capture systems record.
+    const int bound = 8192;
     std::string row = "1\t0";
     for (int i = 0; i < 3 * (bound + 1); ++i)
         row += "\t1";
