@@ -27,6 +27,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class HFnMesh;
 class HFnNurbsCurve;
@@ -269,8 +270,14 @@ public:
     bool SetTexture(QmtHoxaNode* node, VLayerMapping* mapping, HObject& texture,
                     VQmtLayerElement::ELayerElementType channel, int connectionIndex, int layerIndex, float alpha,
                     int blendMode);
+    // The layers of a layered texture and of the layered textures it holds;
+    // one that feeds itself, directly or through others (a loop the host
+    // lets a user connect), is not taken again inside itself. onPath holds
+    // those being taken.
     void SetLayeredTexture(QmtHoxaNode* node, VLayerMapping* mapping, HObject& layeredTexture,
                            VQmtLayerElement::ELayerElementType channel);
+    void SetLayeredTexture(QmtHoxaNode* node, VLayerMapping* mapping, HObject& layeredTexture,
+                           VQmtLayerElement::ELayerElementType channel, std::vector<HObject>& onPath);
     bool ConvertTexture(VQmtTexture* texture, HObject& hostTexture, VQmtNurbsSurface* surface, int uvSetIndex,
                         int textureIndex, double scale, int blendMode);
     void ConnectShaderDependencies();

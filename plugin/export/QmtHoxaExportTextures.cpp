@@ -322,6 +322,16 @@ bool QmtHoxaExport::SetTexture(QmtHoxaNode* node, VLayerMapping* mapping, HObjec
 void QmtHoxaExport::SetLayeredTexture(QmtHoxaNode* node, VLayerMapping* mapping, HObject& layeredTexture,
                                       VQmtLayerElement::ELayerElementType channel)
 {
+    std::vector<HObject> onPath;
+    SetLayeredTexture(node, mapping, layeredTexture, channel, onPath);
+}
+
+void QmtHoxaExport::SetLayeredTexture(QmtHoxaNode* node, VLayerMapping* mapping, HObject& layeredTexture,
+                                      VQmtLayerElement::ELayerElementType channel, std::vector<HObject>& onPath)
+{
+    for (const HObject& taking : onPath)
+        if (taking == layeredTexture)
+            return;
     VQmtGeometry* geometry = GeometryOf(node);
     if (mapping == nullptr || geometry == nullptr)
         return;
@@ -360,8 +370,9 @@ void QmtHoxaExport::SetLayeredTexture(QmtHoxaNode* node, VLayerMapping* mapping,
                 for (unsigned int s = 0; s < sources.length(); ++s) {
                     HObject source = sources[s].node();
                     if (source.apiType() == HFn::kLayeredTexture) {
-                        if (!(source == layeredTexture))
-                            SetLayeredTexture(node, mapping, source, channel);
+                        onPath.push_back(layeredTexture);
+                        SetLayeredTexture(node, mapping, source, channel, onPath);
+                        onPath.pop_back();
                         continue;
                     }
                     int layerIndex = VLayerMapping::mTotalPhysicalLayerCount[channel]++;

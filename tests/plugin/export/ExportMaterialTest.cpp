@@ -289,6 +289,34 @@ TEST_F(GeometryExportTest, LayeredTextureFillsOneLayerPerInputFromTheLast)
     EXPECT_EQ(Details(62), std::vector<std::string>{"stack"});
 }
 
+// Layered textures that feed each other in a loop: each is taken once, its
+// file texture with it, and the export ends.
+TEST_F(GeometryExportTest, LayeredTexturesInALoopAreEachTakenOnce)
+{
+    MakeTwoQuads("plane");
+    MakeShader("lambert", "lay");
+    ASSERT_TRUE(Run("sets -forceElement laySG plane.f[0:1]"));
+    ASSERT_TRUE(Run("createNode layeredTexture -n first"));
+    ASSERT_TRUE(Run("createNode layeredTexture -n second"));
+    ASSERT_TRUE(Run("createNode file -n paint"));
+    HoxaTestHost::setValue("paint.fileTextureName", std::string("paint.png"));
+    ASSERT_TRUE(Run("connectAttr paint.outColor first.inputs[0].color"));
+    ASSERT_TRUE(Run("connectAttr second.outColor first.inputs[1].color"));
+    ASSERT_TRUE(Run("connectAttr first.outColor second.inputs[0].color"));
+    ASSERT_TRUE(Run("connectAttr first.outColor lay.color"));
+    OpenReport();
+    BuildGeometry();
+    VQmtMesh* mesh = Mesh("plane");
+    ASSERT_NE(mesh, nullptr);
+    int paints = 0;
+    for (int l = 0; l < mesh->GetLayerCount(); ++l) {
+        const VQmtLayerElementTexture* element = mesh->GetLayer(l)->GetTextures(VQmtLayerElement::eDiffuseTextures);
+        for (int t = 0; element != nullptr && t < element->GetDirectArray().GetCount(); ++t)
+            paints += std::string(element->GetDirectArray().GetAt(t)->GetName()) == "paint";
+    }
+    EXPECT_EQ(paints, 1);
+}
+
 TEST_F(GeometryExportTest, TexturesOfOneUVSetShareTheirLayerAndOneFileTexture)
 {
     MakeTwoQuads("plane");
