@@ -253,6 +253,16 @@ TEST_F(Reader3dsTest, AParentLoopIsFoundWhereverAChainEntersItAndLongChainsRead)
             EXPECT_EQ(side->GetParent(), Node(("c" + std::to_string(i)).c_str()));
         }
     }
+
+    // The fuzz seed of 64 dummy nodes, each the child of the one before.
+    scene = VQmtScene::Create(manager, "");
+    ASSERT_TRUE(Read(std::string(QMT_TEST_DATA_DIR) + "/../seeds/dummy_chain.3ds")) << error;
+    VQmtNode* last = Node("$$$DUMMY.d63");
+    ASSERT_NE(last, nullptr);
+    int depth = 0;
+    for (VQmtNode* at = last; at != nullptr && at != scene->GetRootNode(); at = at->GetParent())
+        ++depth;
+    EXPECT_EQ(depth, 64);
 }
 
 TEST_F(Reader3dsTest, MeshesMaterialsAndHierarchy)
