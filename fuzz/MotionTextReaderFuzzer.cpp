@@ -1,7 +1,8 @@
-// Fuzz target for the text marker readers: the input is read as a TRC file
-// and as an AOA file into scenes, through the readers and their own
-// options, which runs the tokenising text file under both. The seeds are
-// small TRC and AOA files (tests/qmtfilesdk/vqmtio/motion/seeds/text).
+// Fuzz target for the text marker readers: the input is read as a TRC, an
+// AOA and an MCD file into scenes, through the readers and their own
+// options, which runs the tokenising text file under all three. The seeds
+// are small TRC, AOA and MCD files (tests/qmtfilesdk/vqmtio/motion/seeds/text)
+// and the files the writers of the three formats make.
 
 #include "FuzzManager.h"
 #include "FuzzPlainSchedule.h"
@@ -27,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzReadScene(trc, path, manager);
         VQmtReaderAdaptiveOptics aoa(manager, false);
         FuzzReadScene(aoa, path, manager);
+        VQmtReaderAdaptiveOptics mcd(manager, true);
+        FuzzReadScene(mcd, path, manager);
     }
     FuzzManager::Reset();
     return 0;

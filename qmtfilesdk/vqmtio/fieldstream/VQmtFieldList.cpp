@@ -810,20 +810,52 @@ int VQmtFieldList::LineOf(long position)
 {
     if (!mFile || position <= 0)
         return 1;
+    // The lists of one file share the marks of its outermost list: a line
+    // costs at most a step's bytes once the file is marked up to it, in
+    // whatever order the lines are asked for.
+    VQmtFieldList* marked = this;
+    while (marked->mParent != nullptr && marked->mParent->mFile == mFile)
+        marked = marked->mParent;
+    std::vector<int>& marks = marked->mLineMarks;
     const long saved = mFile->GetPosition();
-    mFile->SetPosition(0);
-    int line = 1;
-    char chunk[8192];
-    for (long left = position; left > 0;) {
-        const unsigned long wanted =
-            static_cast<unsigned long>(left < static_cast<long>(sizeof(chunk)) ? left : sizeof(chunk));
-        const unsigned long got = mFile->Read(chunk, wanted);
-        if (got == 0)
-            break;
-        for (unsigned long i = 0; i < got; ++i)
-            line += chunk[i] == '\n' ? 1 : 0;
-        left -= static_cast<long>(got);
+    char chunk[kLineMarkStep];
+    auto countLines = [this, &chunk](long from, long length, int& line) {
+        mFile->SetPosition(from);
+        long counted = 0;
+        while (counted < length) {
+            const unsigned long wanted =
+                static_cast<unsigned long>(length - counted < kLineMarkStep ? length - counted : kLineMarkStep);
+            const unsigned long got = mFile->Read(chunk, wanted);
+            if (got == 0)
+                break;
+            for (unsigned long i = 0; i < got; ++i)
+                line += chunk[i] == '\n' ? 1 : 0;
+            counted += static_cast<long>(got);
+        }
+        return counted;
+    };
+    try {
+        if (marks.empty())
+            marks.push_back(1);
+        // Marks up to the position, a whole step at a time.
+        for (long known = static_cast<long>(marks.size() - 1) * kLineMarkStep; known + kLineMarkStep <= position;
+             known += kLineMarkStep) {
+            int line = marks.back();
+            if (countLines(known, kLineMarkStep, line) < kLineMarkStep)
+                break;
+            marks.push_back(line);
+        }
+    } catch (const std::bad_alloc&) {
+        // Without room for more marks the line is counted from the last one.
     }
+    size_t mark = static_cast<size_t>(position / kLineMarkStep);
+    if (marks.empty())
+        mark = 0;
+    else if (mark >= marks.size())
+        mark = marks.size() - 1;
+    const long from = static_cast<long>(mark) * kLineMarkStep;
+    int line = marks.empty() ? 1 : marks[mark];
+    countLines(from, position - from, line);
     mFile->SetPosition(saved);
     return line;
 }

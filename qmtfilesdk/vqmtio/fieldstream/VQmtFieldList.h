@@ -348,6 +348,11 @@ private:
     int mLastFound;
     // -1 until known.
     long mFileSize;
+    // LineOf's marks, kept by the outermost list of the file: the line at
+    // every multiple of kLineMarkStep bytes counted so far, so that a line
+    // is counted from the mark before it and not from the file's start.
+    static constexpr long kLineMarkStep = 4096;
+    std::vector<int> mLineMarks;
     // Texts read from binary values (see StoreText): the pieces, and the
     // room left at the end of the last one.
     std::vector<std::unique_ptr<char[]>> mTextPieces;

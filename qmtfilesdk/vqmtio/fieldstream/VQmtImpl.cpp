@@ -1414,11 +1414,14 @@ void VQmt::VQmtImpl::CheckNumber(int index)
         if ((*at >= '0' && *at <= '9') || *at == '.' ||
             !VNumberText::IsNonFinite(VQmtFieldInfo::TextKind(text)))
             return;
+        // Only the first one's line is said: the others are counted.
+        if (mNonFinite != 0) {
+            NoteNonFinite(1, std::string());
+            return;
+        }
         const VQmtFieldInfo* info = mReadInstance->GetInfo();
         const int line = mCurrentList && info ? mCurrentList->LineOf(info->GetPosition()) : 0;
-        NoteNonFinite(1, mNonFinite == 0 ? "line " + std::to_string(line) + ": " +
-                                               VNumberText::Describe(VNumberText::eNan, text)
-                                         : std::string());
+        NoteNonFinite(1, "line " + std::to_string(line) + ": " + VNumberText::Describe(VNumberText::eNan, text));
         return;
     }
     const char* text = mReadInstance->GetValueC(index);

@@ -291,20 +291,34 @@ bool VQmtReader3ds::CheckParentLoops()
         if (r != nullptr)
             add(r->name, r->parent);
     }
+    // Each name is walked once: a walk stops at a name an earlier walk
+    // found to end at a root, and meets a name of its own walk only on a
+    // loop; a chain of any depth costs its length, not its square.
+    enum class Walked { kOnThisWalk, kEndsAtRoot };
+    std::unordered_map<std::string, Walked> walked;
+    walked.reserve(parents.size());
+    std::vector<const std::string*> walk;
     for (const auto& start : parents) {
-        std::string at = start.first;
-        for (size_t steps = 0; steps <= parents.size(); ++steps) {
-            const auto up = parents.find(at);
+        walk.clear();
+        for (const std::string* at = &start.first;;) {
+            const auto seen = walked.find(*at);
+            if (seen != walked.end()) {
+                if (seen->second == Walked::kOnThisWalk) {
+                    const std::string text = "File is corrupted: the keyframer node " + *at + " is its own ancestor";
+                    mError.SetLastError(eFileCorrupted, text.c_str());
+                    return false;
+                }
+                break;
+            }
+            walked.emplace(*at, Walked::kOnThisWalk);
+            walk.push_back(at);
+            const auto up = parents.find(*at);
             if (up == parents.end())
                 break;
-            at = up->second;
-            if (at == start.first) {
-                const std::string text =
-                    "File is corrupted: the keyframer node " + start.first + " is its own ancestor";
-                mError.SetLastError(eFileCorrupted, text.c_str());
-                return false;
-            }
+            at = &up->second;
         }
+        for (const std::string* name : walk)
+            walked[*name] = Walked::kEndsAtRoot;
     }
     return true;
 }

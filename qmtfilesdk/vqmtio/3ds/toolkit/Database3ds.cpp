@@ -50,6 +50,16 @@ struct dbindex3ds
     // Per node tag, the node list's positions of its nodes.
     bool nodeTagsValid = false;
     std::unordered_map<uint32_t, std::vector<uint32_t>> nodeTags;
+    // Where the last look-up of a node by tag and index stopped: the next
+    // index of that tag goes on from there, so that asking for every node
+    // in turn costs the node count, not its square.
+    struct NodeTagCursor
+    {
+        bool valid = false;
+        uint32_t tag = 0;
+        uint32_t index = 0;
+        size_t at = 0;
+    } nodeTagCursor;
 };
 
 namespace {
@@ -358,6 +368,7 @@ void BuildNodeTags3ds(database3ds* db)
     chunklist3ds* list = db->nodeTagList;
     for (uint32_t i = 0; list != nullptr && i < list->count; ++i)
         index->nodeTags[list->list[i].chunk->tag].push_back(i);
+    index->nodeTagCursor = dbindex3ds::NodeTagCursor();
     index->nodeTagsValid = true;
 }
 
@@ -929,12 +940,30 @@ chunk3ds* FindNodeTagByIndexAndType3ds(database3ds* db, uint32_t index, chunktag
     auto found = db->index->nodeTags.find(tag);
     if (found == db->index->nodeTags.end())
         return nullptr;
-    // A chunk deleted since the list was made no longer has the tag.
+    // A chunk deleted since the list was made no longer has the tag. A
+    // node's deletion makes the list dirty, which rebuilds the positions
+    // and forgets the cursor, so the nodes counted before the cursor are
+    // still the ones counted when it was set.
+    const std::vector<uint32_t>& positions = found->second;
+    dbindex3ds::NodeTagCursor& cursor = db->index->nodeTagCursor;
     uint32_t seen = 0;
-    for (uint32_t position : found->second) {
-        chunk3ds* chunk = db->nodeTagList->list[position].chunk;
-        if (chunk->tag == tag && seen++ == index)
+    size_t at = 0;
+    if (cursor.valid && cursor.tag == tag && cursor.index <= index && cursor.at < positions.size()) {
+        seen = cursor.index;
+        at = cursor.at;
+    }
+    for (; at < positions.size(); ++at) {
+        chunk3ds* chunk = db->nodeTagList->list[positions[at]].chunk;
+        if (chunk->tag != tag)
+            continue;
+        if (seen == index) {
+            cursor.valid = true;
+            cursor.tag = tag;
+            cursor.index = index;
+            cursor.at = at;
             return chunk;
+        }
+        ++seen;
     }
     return nullptr;
 }

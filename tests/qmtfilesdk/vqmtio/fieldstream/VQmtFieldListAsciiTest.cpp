@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -929,4 +930,40 @@ TEST(VQmtFieldListAscii, ABlockNamedByManyRecordsIsReadOnce)
     // 20 times each, the large one's lines once per run of records (read
     // for each record, they would be 1980 times its lines).
     EXPECT_LE(file.mLines - linesOfTheFile, 20 * (lines + 2) + 20 * 3);
+}
+
+TEST(VQmtFieldListAscii, LinesAreCountedRightInAnyOrderFromTheFileOrANestedList)
+{
+    // Lines of many lengths (some empty, one longer than the counting steps)
+    // over several tens of kilobytes, inside a block that a child list reads.
+    std::string text = "Outer: {\n";
+    for (int i = 0; i < 3000; ++i)
+        text += "  V: " + std::string(static_cast<size_t>(i * 7 % 23), '1') + (i % 5 == 0 ? "\n\n" : "\n");
+    text += "  Long: " + std::string(9000, '2') + "\n}\nAfter: 1\n";
+    AsciiParsed p(text);
+    ASSERT_TRUE(p.ok());
+    VQmtField* outer = p.list().FindField("Outer");
+    ASSERT_NE(outer, nullptr);
+    VQmtFieldList* child = p.list().CreateChildFieldList(outer->GetInstance(0)->GetExtensionPosition());
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Parse());
+
+    auto expected = [&text](long position) {
+        return 1 + static_cast<int>(std::count(text.begin(), text.begin() + position, '\n'));
+    };
+    const long size = static_cast<long>(text.size());
+    // Far positions first, then near ones, the ends, step boundaries and
+    // positions on either side of the long line.
+    std::vector<long> positions = {size - 1, 5, size / 2, 4095, 4096, 4097, 1, 0, size / 3, 8192, 12289};
+    const long longLine = static_cast<long>(text.find("Long:"));
+    for (long d : {-1L, 0L, 1L, 4096L, 8999L})
+        positions.push_back(longLine + d);
+    for (long at = size - 7; at > 0; at -= 997)
+        positions.push_back(at);
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const long at = positions[i];
+        VQmtFieldList& asked = i % 2 == 0 ? p.list() : *child;
+        EXPECT_EQ(asked.LineOf(at), expected(at)) << "position " << at;
+    }
+    p.list().DeleteChildFieldList();
 }

@@ -35,6 +35,8 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -179,6 +181,88 @@ TEST_F(Reader3dsTest, WrongRootEmptyOrTruncatedFileAndParentLoopsAreClearErrors)
     const bool read = Read(path);
     EXPECT_FALSE(read);
     EXPECT_NE(error.find("its own ancestor"), std::string::npos) << error;
+}
+
+TEST_F(Reader3dsTest, AParentLoopIsFoundWhereverAChainEntersItAndLongChainsRead)
+{
+    // Each case: keyframer nodes (name, parent) put in this order, and the
+    // names of the loop the read must name, none when the file reads.
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> nodes;
+        std::vector<std::string> loop;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a node its own parent", {{"A", "A"}}, {"A"}});
+    cases.push_back({"a chain that runs into a loop", {{"D", "C"}, {"C", "B"}, {"B", "C"}}, {"B", "C"}});
+    Case ring{"a ring of 150 nodes entered from a node outside it", {{"t", "r7"}}, {}};
+    for (int i = 0; i < 150; ++i) {
+        ring.nodes.emplace_back("r" + std::to_string(i), "r" + std::to_string((i + 1) % 150));
+        ring.loop.push_back("r" + std::to_string(i));
+    }
+    cases.push_back(ring);
+    // The deepest node first, and side nodes hanging off the chain: walks
+    // up from every node meet nodes that earlier walks went through.
+    Case chain{"a chain of 150 nodes and nodes hanging off it", {}, {}};
+    for (int i = 149; i >= 0; --i)
+        chain.nodes.emplace_back("c" + std::to_string(i), i == 0 ? "" : "c" + std::to_string(i - 1));
+    for (int i : {0, 75, 149})
+        chain.nodes.emplace_back("s" + std::to_string(i), "c" + std::to_string(i));
+    cases.push_back(chain);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReleaseDatabase3ds(&db);
+        ClearErrList3ds();
+        InitDatabase3ds(&db);
+        CreateNewDatabase3ds(db, MeshFile3ds);
+        scene = VQmtScene::Create(manager, "");
+        for (const auto& [name, parent] : c.nodes) {
+            PutTriangle(name.c_str(), nullptr);
+            kfmesh3ds* node = nullptr;
+            InitObjectMotion3ds(&node, 0, 0, 0, 0, 0);
+            std::strcpy(node->name, name.c_str());
+            std::strcpy(node->parent, parent.c_str());
+            PutObjectMotion3ds(db, node);
+            ReleaseObjectMotion3ds(&node);
+        }
+        const bool read = Read(Save(), {{"ANIMATION", false}});
+        if (!c.loop.empty()) {
+            ASSERT_FALSE(read);
+            const std::string lead = "File is corrupted: the keyframer node ";
+            const std::string tail = " is its own ancestor";
+            ASSERT_EQ(error.compare(0, lead.size(), lead), 0) << error;
+            ASSERT_GT(error.size(), lead.size() + tail.size()) << error;
+            ASSERT_EQ(error.compare(error.size() - tail.size(), tail.size(), tail), 0) << error;
+            const std::string named = error.substr(lead.size(), error.size() - lead.size() - tail.size());
+            EXPECT_NE(std::find(c.loop.begin(), c.loop.end(), named), c.loop.end()) << named;
+            continue;
+        }
+        ASSERT_TRUE(read) << error;
+        VQmtNode* at = Node("c149");
+        ASSERT_NE(at, nullptr);
+        int depth = 0;
+        for (; at != nullptr && at != scene->GetRootNode(); at = at->GetParent())
+            ++depth;
+        EXPECT_EQ(at, scene->GetRootNode());
+        EXPECT_EQ(depth, 150);
+        for (int i : {0, 75, 149}) {
+            VQmtNode* side = Node(("s" + std::to_string(i)).c_str());
+            ASSERT_NE(side, nullptr);
+            EXPECT_EQ(side->GetParent(), Node(("c" + std::to_string(i)).c_str()));
+        }
+    }
+
+    // The fuzz seed of 64 dummy nodes, each the child of the one before.
+    scene = VQmtScene::Create(manager, "");
+    ASSERT_TRUE(Read(std::string(QMT_TEST_DATA_DIR) + "/../seeds/dummy_chain.3ds")) << error;
+    VQmtNode* last = Node("$$$DUMMY.d63");
+    ASSERT_NE(last, nullptr);
+    int depth = 0;
+    for (VQmtNode* at = last; at != nullptr && at != scene->GetRootNode(); at = at->GetParent())
+        ++depth;
+    EXPECT_EQ(depth, 64);
 }
 
 TEST_F(Reader3dsTest, MeshesMaterialsAndHierarchy)

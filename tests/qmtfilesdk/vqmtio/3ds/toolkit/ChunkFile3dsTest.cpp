@@ -234,8 +234,10 @@ TEST_F(Chunk3dsTest, MemoryOnlyAndDeletedChunksNeverReachAFile)
 
 TEST_F(Chunk3dsTest, TheFuzzSeedsWriteBackByteForByte)
 {
-    // seeds/box.3ds: a box with a material, as a peer program writes it.
-    for (const char* name : {"box.3ds"}) {
+    // seeds/box.3ds: a box with a material, as a peer program writes it;
+    // seeds/dummy_chain.3ds: 64 keyframer dummy nodes, each the child of
+    // the one before.
+    for (const char* name : {"box.3ds", "dummy_chain.3ds"}) {
         SCOPED_TRACE(name);
         const std::string bytes = ReadWhole(std::string(QMT_TEST_DATA_DIR) + "/../seeds/" + name);
         ASSERT_FALSE(bytes.empty());

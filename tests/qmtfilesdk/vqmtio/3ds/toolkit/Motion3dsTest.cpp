@@ -348,3 +348,66 @@ TEST_F(Database3dsTest, TheNodeListKeptByMotionPutsEqualsItsRebuild)
     ReleaseCameraMotion3ds(&camera);
     EXPECT_EQ(ftkerr3ds, 0) << ErrorTexts();
 }
+
+TEST_F(Database3dsTest, NodesGotByIndexAreTheRightOnesInAnyOrderOfAsking)
+{
+    // Object nodes with light and camera nodes between them, so that the
+    // index of one kind is not the node's place among all nodes.
+    database3ds* db = NewDb();
+    kfmesh3ds* object = nullptr;
+    InitObjectMotion3ds(&object, 1, 0, 0, 0, 0);
+    kfomni3ds* omni = nullptr;
+    InitOmnilightMotion3ds(&omni, 1, 0);
+    for (int i = 0; i < 12; ++i) {
+        std::snprintf(object->name, sizeof(object->name), "o%d", i);
+        PutObjectMotion3ds(db, object);
+        if (i % 4 == 1) {
+            std::snprintf(omni->name, sizeof(omni->name), "l%d", i / 4);
+            PutOmnilightMotion3ds(db, omni);
+        }
+    }
+    ReleaseObjectMotion3ds(&object);
+    ReleaseOmnilightMotion3ds(&omni);
+    ASSERT_EQ(GetObjectNodeCount3ds(db), 12u);
+
+    // The object node got at `index`, or "" when there is none.
+    auto objectAt = [&](uint32_t index) {
+        kfmesh3ds* got = nullptr;
+        GetObjectMotionByIndex3ds(db, index, &got);
+        const std::string name = got != nullptr ? got->name : "";
+        ReleaseObjectMotion3ds(&got);
+        return name;
+    };
+    auto lightAt = [&](uint32_t index) {
+        kfomni3ds* got = nullptr;
+        GetOmnilightMotionByIndex3ds(db, index, &got);
+        const std::string name = got != nullptr ? got->name : "";
+        ReleaseOmnilightMotion3ds(&got);
+        return name;
+    };
+    for (uint32_t i = 0; i < 12; ++i)
+        EXPECT_EQ(objectAt(i), "o" + std::to_string(i)) << "in order";
+    for (uint32_t i = 12; i-- > 0;)
+        EXPECT_EQ(objectAt(i), "o" + std::to_string(i)) << "backwards";
+    const std::pair<uint32_t, const char*> asked[] = {{5, "o5"}, {5, "o5"}, {9, "o9"}, {2, "o2"}, {11, "o11"},
+                                                      {12, ""},  {7, "o7"},  {0, "o0"}};
+    for (const auto& [index, name] : asked)
+        EXPECT_EQ(objectAt(index), name) << "object " << index;
+    // Asking for another kind between two asks of one kind.
+    EXPECT_EQ(objectAt(6), "o6");
+    EXPECT_EQ(lightAt(2), "l2");
+    EXPECT_EQ(objectAt(7), "o7");
+    EXPECT_EQ(lightAt(0), "l0");
+    EXPECT_EQ(lightAt(3), "");
+
+    // A node deleted after asking shifts the indexes of the nodes behind it.
+    EXPECT_EQ(objectAt(8), "o8");
+    DeleteObjectMotionByIndex3ds(db, 3);
+    EXPECT_EQ(GetObjectNodeCount3ds(db), 11u);
+    EXPECT_EQ(objectAt(8), "o9");
+    EXPECT_EQ(objectAt(3), "o4");
+    EXPECT_EQ(objectAt(2), "o2");
+    EXPECT_EQ(objectAt(10), "o11");
+    EXPECT_EQ(objectAt(11), "");
+    ClearErrList3ds();
+}
