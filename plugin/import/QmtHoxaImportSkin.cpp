@@ -18,6 +18,7 @@
 #include "api/HIntArray.h"
 #include "api/HStringArray.h"
 #include "base/containers/VOwnedPointers.h"
+#include "base/core/QmtSdkMemory.h"
 #include "base/diagnostics/VQmtUserNotification.h"
 #include "base/math/VQmtMatrix.h"
 #include "base/math/VQmtXMatrix.h"
@@ -537,6 +538,10 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
     VQmtGeometry* geometry = node->GetGeometry();
     if (!geometry)
         return;
+    // The names of the links and points are built in the library's strings,
+    // which come out empty when memory runs short: a binding given such
+    // names would select the wrong things and say so in false words.
+    const unsigned long failuresBefore = QmtSdkAllocationFailures();
     const int attributeType = geometry->GetAttributeType();
     const HDagPath& path = *node->GetDagPath();
     HDagPath shapePath = path;
@@ -609,6 +614,8 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
                       VString("The skin ") + node->GetName() + " is parented to the deforming bone " + parentName +
                           ". This skin may not deform as expected.");
 
+    if (QmtSdkAllocationFailures() != failuresBefore)
+        throw std::bad_alloc();
     RunSkinCommand("select -cl");
     RunSkinCommand(HString("select -tgl ") + linkArgument.Buffer());
     const HString fullPath = path.fullPathName();
@@ -623,6 +630,8 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
         GroupElementsByRange(marks, runs);
         BuildSelectCommandArgFromElementRange(selection, runs, prefix);
     }
+    if (QmtSdkAllocationFailures() != failuresBefore)
+        throw std::bad_alloc();
     RunSkinCommand(HString("select -tgl ") + selection.Buffer());
 
     const bool nullsAsJoints = GeometryImportOption("Import|IncludeGrp|Animation|DeformNullsAsJoints", false);
