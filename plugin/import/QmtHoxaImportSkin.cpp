@@ -18,7 +18,6 @@
 #include "api/HIntArray.h"
 #include "api/HStringArray.h"
 #include "base/containers/VOwnedPointers.h"
-#include "base/core/QmtSdkMemory.h"
 #include "base/diagnostics/VQmtUserNotification.h"
 #include "base/math/VQmtMatrix.h"
 #include "base/math/VQmtXMatrix.h"
@@ -538,10 +537,6 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
     VQmtGeometry* geometry = node->GetGeometry();
     if (!geometry)
         return;
-    // The names of the links and points are built in the library's strings,
-    // which come out empty when memory runs short: a binding given such
-    // names would select the wrong things and say so in false words.
-    const unsigned long failuresBefore = QmtSdkAllocationFailures();
     const int attributeType = geometry->GetAttributeType();
     const HDagPath& path = *node->GetDagPath();
     HDagPath shapePath = path;
@@ -614,7 +609,11 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
                       VString("The skin ") + node->GetName() + " is parented to the deforming bone " + parentName +
                           ". This skin may not deform as expected.");
 
-    if (QmtSdkAllocationFailures() != failuresBefore)
+    // The names of the links and points are the library's strings, which
+    // come out empty when memory runs short (here or where the import made
+    // the nodes): selections and a binding given such names would take the
+    // wrong things and fail in false words. The import fails short of memory.
+    if (!NothingLostToMemory())
         throw std::bad_alloc();
     RunSkinCommand("select -cl");
     RunSkinCommand(HString("select -tgl ") + linkArgument.Buffer());
@@ -630,7 +629,7 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
         GroupElementsByRange(marks, runs);
         BuildSelectCommandArgFromElementRange(selection, runs, prefix);
     }
-    if (QmtSdkAllocationFailures() != failuresBefore)
+    if (!NothingLostToMemory())
         throw std::bad_alloc();
     RunSkinCommand(HString("select -tgl ") + selection.Buffer());
 
