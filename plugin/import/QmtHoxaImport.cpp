@@ -20,7 +20,8 @@
 
 bool sg_callHGlobal_deleteNode = true;
 
-QmtHoxaImport::QmtHoxaImport(QmtHoxaSdkManager* manager) : mManager(manager)
+QmtHoxaImport::QmtHoxaImport(QmtHoxaSdkManager* manager)
+    : mManager(manager), mAllocationFailuresAtStart(QmtSdkAllocationFailures())
 {
     if (mManager)
         mManager->SetEMode(QmtHoxaSdkManager::eImport);

@@ -609,6 +609,12 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
                       VString("The skin ") + node->GetName() + " is parented to the deforming bone " + parentName +
                           ". This skin may not deform as expected.");
 
+    // The names of the links and points are the library's strings, which
+    // come out empty when memory runs short (here or where the import made
+    // the nodes): selections and a binding given such names would take the
+    // wrong things and fail in false words. The import fails short of memory.
+    if (!NothingLostToMemory())
+        throw std::bad_alloc();
     RunSkinCommand("select -cl");
     RunSkinCommand(HString("select -tgl ") + linkArgument.Buffer());
     const HString fullPath = path.fullPathName();
@@ -623,6 +629,8 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
         GroupElementsByRange(marks, runs);
         BuildSelectCommandArgFromElementRange(selection, runs, prefix);
     }
+    if (!NothingLostToMemory())
+        throw std::bad_alloc();
     RunSkinCommand(HString("select -tgl ") + selection.Buffer());
 
     const bool nullsAsJoints = GeometryImportOption("Import|IncludeGrp|Animation|DeformNullsAsJoints", false);

@@ -21,6 +21,7 @@
 #include <new>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +71,20 @@ std::string WithoutSerials(const std::string& text)
 {
     static const std::regex serial("value \"groupId\" [-+.0-9e]+");
     return std::regex_replace(text, serial, "value \"groupId\" #");
+}
+
+// The lines of the errors that say a command of a text failed for another
+// reason than memory: a transfer short of memory that goes on to run its
+// host commands with names made short gets such failures of its own.
+std::string CommandFailuresBesidesMemory(const std::string& errors)
+{
+    static const std::regex commandFailure("^(// )?(Error: )?line [0-9]+: ");
+    std::string found;
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);)
+        if (std::regex_search(line, commandFailure) && line.find("out of memory") == std::string::npos)
+            found += line + "\n";
+    return found;
 }
 
 // The errors shown since the last call, joined by new lines.
@@ -226,6 +241,7 @@ TEST_F(HostOutOfMemory, ATransferFailsWithItsReasonAndChangesNeitherSceneNorFile
                     continue;
                 }
                 ++failed;
+                EXPECT_EQ(CommandFailuresBesidesMemory(errors), "") << errors;
                 if (errors.find(std::string(road.command) + " error: ") != std::string::npos) {
                     // The command failed: its own reason, and nothing changed.
                     const std::string reason = std::string(road.command) + " error: Cannot " + road.verb + " \"" +
