@@ -362,7 +362,9 @@ void DescribeProperties(const VQmtObject& object, const std::string& where, std:
     std::vector<VQmtPropertyHandle> stack;
     for (VQmtPropertyHandle child = object.GetRootProperty().GetPropertyHandle().GetChild(); child.Valid();
          child = child.GetSibling())
-        stack.insert(stack.begin(), child);
+        stack.push_back(child);
+    // The first child on top: taken first.
+    std::reverse(stack.begin(), stack.end());
     while (!stack.empty()) {
         const VQmtProperty property(stack.back());
         stack.pop_back();
