@@ -686,18 +686,7 @@ VQmtNode* VQmtNode::FindChild(const char* name, bool recursive, bool initialName
     }
     // Depth first, parents before their children, on a walk that keeps its
     // path on the heap; the walk stops going down once the node is found.
-    VQmtNode* found = nullptr;
-    VQmtNodeWalk::DepthFirst(
-        this,
-        [this, &found, &matches](VQmtNode* node) {
-            if (found != nullptr)
-                return false;
-            if (node != this && matches(node))
-                found = node;
-            return found == nullptr;
-        },
-        [](VQmtNode*) {});
-    return found;
+    return VQmtNodeWalk::Find(this, [this, &matches](VQmtNode* node) { return node != this && matches(node); });
 }
 
 void VQmtNode::AddChildName(char* name)

@@ -24,6 +24,14 @@ public:
         VTreeWalk::DepthFirst(root, ChildCount, Child, enter, leave);
     }
 
+    // The first node, in the order of PreOrder, that match(node) holds true
+    // for; null when none does. The walk ends there.
+    template <typename Match>
+    static VQmtNode* Find(VQmtNode* root, Match match)
+    {
+        return FindIn(root, Child, match);
+    }
+
     // The same walks, the children of each node from the last one.
     template <typename Visit>
     static void PreOrderFromLastChild(VQmtNode* root, Visit visit)
@@ -40,16 +48,7 @@ public:
     template <typename Match>
     static VQmtNode* FindFromLastChild(VQmtNode* root, Match match)
     {
-        VQmtNode* found = nullptr;
-        DepthFirstFromLastChild(
-            root,
-            [&](VQmtNode* node) {
-                if (found == nullptr && match(node))
-                    found = node;
-                return found == nullptr;
-            },
-            [](VQmtNode*) {});
-        return found;
+        return FindIn(root, ChildFromLast, match);
     }
     // visit(node) on every node after the nodes below it.
     template <typename Visit>
@@ -60,6 +59,21 @@ public:
     }
 
 private:
+    template <typename ChildAt, typename Match>
+    static VQmtNode* FindIn(VQmtNode* root, ChildAt childAt, Match match)
+    {
+        VQmtNode* found = nullptr;
+        VTreeWalk::DepthFirst(
+            root, ChildCount, childAt,
+            [&](VQmtNode* node) {
+                if (found == nullptr && match(node))
+                    found = node;
+                return found == nullptr;
+            },
+            [](VQmtNode*) {});
+        return found;
+    }
+
     static int ChildCount(VQmtNode* node) { return node->GetChildCount(); }
     static VQmtNode* Child(VQmtNode* node, int i) { return node->GetChild(i); }
     static VQmtNode* ChildFromLast(VQmtNode* node, int i) { return node->GetChild(node->GetChildCount() - 1 - i); }

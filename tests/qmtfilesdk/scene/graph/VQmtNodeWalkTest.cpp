@@ -39,6 +39,20 @@ TEST(VQmtNodeWalk, EachWalkGoesInItsOrder)
         },
         [&names](VQmtNode* each) { names += std::string("-") + each->GetName(); });
     EXPECT_EQ(names, "+r+a+c-c+d-d-a+b-b-r");
+
+    // A search meets the nodes in its walk's order and asks no node after
+    // the one it finds.
+    auto dOrE = [&names, d, e](VQmtNode* each) {
+        names += each->GetName();
+        return each == d || each == e;
+    };
+    names.clear();
+    EXPECT_EQ(VQmtNodeWalk::Find(r, dOrE), d);
+    EXPECT_EQ(names, "racd");
+    names.clear();
+    EXPECT_EQ(VQmtNodeWalk::FindFromLastChild(r, dOrE), e);
+    EXPECT_EQ(names, "rbe");
+    EXPECT_EQ(VQmtNodeWalk::Find(r, [](VQmtNode*) { return false; }), nullptr);
     for (VQmtNode* each : {e, d, c, b, a, r})
         each->Destroy();
     manager->Destroy();
