@@ -647,12 +647,20 @@ void VFCurveRecord<TStream>::ConvertOldestTangents(VFCurve& curve)
     auto seconds = [](VTime a, VTime b) {
         return (double(b.Get()) - double(a.Get())) / double(VTime::kTicksPerSecond);
     };
-    auto makeCubic = [&](int i, unsigned int mode) {
-        change(i, [&](VFCurveKey& k) { k.SetInterpolation(kVFCURVE_INTERPOLATION_CUBIC); });
-        change(i, [&](VFCurveKey& k) { k.SetTangeantMode(mode); });
+    auto makeCubic = [](VFCurveKey& k, unsigned int mode) {
+        k.SetInterpolation(kVFCURVE_INTERPOLATION_CUBIC);
+        k.SetTangeantMode(mode);
+    };
+    // Key i made cubic in the mode, with the slopes of its two sides.
+    auto makeCubicWithSlopes = [&](int i, unsigned int mode, float right, float nextLeft) {
+        change(i, [&](VFCurveKey& k) {
+            makeCubic(k, mode);
+            k.SetDataFloat(eVFCURVE_RIGHT_SLOPE, right);
+            k.SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, nextLeft);
+        });
     };
 
-    makeCubic(n - 1, kVFCURVE_TANGEANT_AUTO);
+    change(n - 1, [&](VFCurveKey& k) { makeCubic(k, kVFCURVE_TANGEANT_AUTO); });
     for (int i = n - 1; i >= 1; --i) {
         const int p = i - 1;
         const bool hasNext = i + 1 < n;
@@ -662,11 +670,7 @@ void VFCurveRecord<TStream>::ConvertOldestTangents(VFCurve& curve)
                 d = float((key(i + 1).GetValue() - key(i).GetValue()) /
                           seconds(key(i).GetTime(), key(i + 1).GetTime()));
             if (isCubicUser(p)) {
-                makeCubic(i, kVFCURVE_TANGEANT_USER);
-                change(i, [&](VFCurveKey& k) {
-                    k.SetDataFloat(eVFCURVE_RIGHT_SLOPE, key(p).GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE));
-                });
-                change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, d); });
+                makeCubicWithSlopes(i, kVFCURVE_TANGEANT_USER, key(p).GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE), d);
             } else if (isCubicMode(p, kVFCURVE_TANGEANT_TCB)) {
                 change(i, [&](VFCurveKey& k) {
                     k.SetTCB(key(i).GetTime(), key(i).GetValue(), key(p).GetDataFloat(eVFCURVE_TCB_TENSION),
@@ -674,23 +678,17 @@ void VFCurveRecord<TStream>::ConvertOldestTangents(VFCurve& curve)
                 });
                 if (hasNext) {
                     const float left = curve.KeyGetLeftDerivative(i);
-                    makeCubic(i, kVFCURVE_TANGEANT_USER);
-                    change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_RIGHT_SLOPE, left); });
-                    change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, d); });
+                    makeCubicWithSlopes(i, kVFCURVE_TANGEANT_USER, left, d);
                 }
             } else if (key(p).GetInterpolation() == kVFCURVE_INTERPOLATION_CONSTANT) {
-                makeCubic(i, kVFCURVE_TANGEANT_USER);
-                change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_RIGHT_SLOPE, 0.0f); });
-                change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, d); });
+                makeCubicWithSlopes(i, kVFCURVE_TANGEANT_USER, 0.0f, d);
             }
         } else if (isCubicMode(i, kVFCURVE_TANGEANT_USER) && isCubicMode(p, kVFCURVE_TANGEANT_TCB)) {
             change(i, [&](VFCurveKey& k) { k.SetTangeantMode(kVFCURVE_TANGEANT_BREAK); });
         } else if (key(i).GetInterpolation() == kVFCURVE_INTERPOLATION_LINEAR &&
                    isCubicMode(p, kVFCURVE_TANGEANT_TCB)) {
             const float right = curve.KeyGetRightDerivative(i);
-            makeCubic(i, kVFCURVE_TANGEANT_BREAK);
-            change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_RIGHT_SLOPE, right); });
-            change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, right); });
+            makeCubicWithSlopes(i, kVFCURVE_TANGEANT_BREAK, right, right);
         }
     }
 
@@ -698,9 +696,7 @@ void VFCurveRecord<TStream>::ConvertOldestTangents(VFCurve& curve)
         if (isCubicMode(i, kVFCURVE_TANGEANT_AUTO) && !isCubicMode(i + 1, kVFCURVE_TANGEANT_AUTO)) {
             const float right = curve.KeyGetRightDerivative(i);
             const float nextRight = curve.KeyGetRightDerivative(i + 1);
-            makeCubic(i, kVFCURVE_TANGEANT_USER);
-            change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_RIGHT_SLOPE, right); });
-            change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, nextRight); });
+            makeCubicWithSlopes(i, kVFCURVE_TANGEANT_USER, right, nextRight);
         }
     }
 
@@ -726,8 +722,6 @@ void VFCurveRecord<TStream>::ConvertOldestTangents(VFCurve& curve)
                 left = float((1.0 - t) * d1);
             }
         }
-        makeCubic(i, kVFCURVE_TANGEANT_BREAK);
-        change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_RIGHT_SLOPE, right); });
-        change(i, [&](VFCurveKey& k) { k.SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, left); });
+        makeCubicWithSlopes(i, kVFCURVE_TANGEANT_BREAK, right, left);
     }
 }

@@ -546,7 +546,7 @@ bool VFCurve::KeyLeftSideHasFlag(int index, unsigned int flag)
 {
     if (index <= 0 || index > mKeyCount)
         return false;
-    return (KeyGet(index - 1).GetFlags() & flag) != 0;
+    return (KeyGetFlags(index - 1) & flag) != 0;
 }
 
 bool VFCurve::KeyRightSideIsWeightable(int index)
