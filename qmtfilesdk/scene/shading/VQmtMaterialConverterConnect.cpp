@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_map>
 #include <vector>
 
 typedef VQmtLayerElement E;
@@ -148,17 +149,6 @@ bool ShowsNothing(const VQmtTexture* texture)
     }
     const char* file = texture->GetFileName();
     return (file == nullptr || *file == '\0') && texture->GetDefaultAlpha() == 0.0;
-}
-
-// The position of the material in the node's list, -1 when it holds none.
-int MaterialPosition(const VQmtNode& node, const VQmtSurfaceMaterial* material)
-{
-    for (int i = 0; i < node.GetMaterialCount(); ++i) {
-        if (node.GetMaterial(i) == material) {
-            return i;
-        }
-    }
-    return -1;
 }
 
 } // namespace
@@ -524,13 +514,16 @@ std::vector<int> VQmtMaterialConverter::SetNodeMaterials(VQmtNode* node, const s
     // polygons' former index, and a material the node already lists keeps
     // its place. A copy is handed on as the node first takes it.
     std::vector<int> remap(slots.size());
+    // The place of each material the node lists now.
+    std::unordered_map<const VQmtSurfaceMaterial*, int> placed;
     for (size_t i = 0; i < chosen.size(); ++i) {
         if (chosen[i] == nullptr) {
             remap[i] = static_cast<int>(i);
             continue;
         }
-        remap[i] = MaterialPosition(*node, chosen[i]);
-        if (remap[i] >= 0) {
+        const auto listed = placed.find(chosen[i]);
+        if (listed != placed.end()) {
+            remap[i] = listed->second;
             continue;
         }
         const auto add = [&]() { remap[i] = node->AddMaterial(chosen[i]); };
@@ -541,6 +534,9 @@ std::vector<int> VQmtMaterialConverter::SetNodeMaterials(VQmtNode* node, const s
             copy->HandOnTo(*node, add);
         } else {
             add();
+        }
+        if (remap[i] >= 0) {
+            placed.emplace(chosen[i], remap[i]);
         }
     }
     // A copy that no slot names is not the node's.
