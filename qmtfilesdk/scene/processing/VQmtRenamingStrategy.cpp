@@ -181,6 +181,17 @@ void ReplaceFirst(std::string& text, const std::string& oldText, const std::stri
     if (p != std::string::npos)
         text.replace(p, oldText.size(), newText);
 }
+
+// The levels the node's ancestors use, each with a count of at least one.
+std::unordered_map<std::string, int> AncestorLevels(VQmtRenamingStrategy& strategy, VQmtNode* node)
+{
+    VOwnedStrings levels;
+    strategy.GetParentsNameSpaceList(node, levels);
+    std::unordered_map<std::string, int> ancestors;
+    for (int i = 0; i < levels.GetCount(); ++i)
+        ++ancestors[std::string(levels[i].Buffer(), levels[i].GetLen())];
+    return ancestors;
+}
 } // namespace
 
 VQmtRenamingStrategy::VQmtRenamingStrategy(EMode mode, bool /*flag: kept for callers, changes nothing*/)
@@ -481,7 +492,7 @@ bool VQmtRenamingStrategy::RenameUnparentNameSpace(VQmtNode* node, bool isRoot)
     // renamed (a node's name changes no more after its own step, since
     // only its ancestors' steps rename it), leaving it takes them away.
     // Each node thus costs its own levels, not those of all its ancestors.
-    std::unordered_map<std::string, int> ancestors;
+    std::unordered_map<std::string, int> ancestors = AncestorLevels(*this, node);
     std::vector<std::vector<std::string>> entered;
     const auto levelsOf = [this](VQmtNode* each) {
         VOwnedStrings levels;
@@ -492,11 +503,6 @@ bool VQmtRenamingStrategy::RenameUnparentNameSpace(VQmtNode* node, bool isRoot)
             texts.emplace_back(levels[i].Buffer(), levels[i].GetLen());
         return texts;
     };
-    // The ancestors of the node the walk starts at are not walked.
-    for (VQmtNode* parent = node->GetParent(); parent != nullptr; parent = parent->GetParent()) {
-        for (const std::string& level : levelsOf(parent))
-            ++ancestors[level];
-    }
     VQmtNodeWalk::DepthFirst(
         node,
         [&](VQmtNode* each) {
@@ -521,12 +527,7 @@ bool VQmtRenamingStrategy::RenameUnparentNameSpace(VQmtNode* node, bool isRoot)
 
 void VQmtRenamingStrategy::RenameOwnUnparentNameSpace(VQmtNode* node)
 {
-    std::unordered_map<std::string, int> ancestors;
-    VOwnedStrings levels;
-    GetParentsNameSpaceList(node, levels);
-    for (int i = 0; i < levels.GetCount(); ++i)
-        ++ancestors[std::string(levels[i].Buffer(), levels[i].GetLen())];
-    RenameOwnUnparentNameSpace(node, ancestors);
+    RenameOwnUnparentNameSpace(node, AncestorLevels(*this, node));
 }
 
 void VQmtRenamingStrategy::RenameOwnUnparentNameSpace(VQmtNode* node,
