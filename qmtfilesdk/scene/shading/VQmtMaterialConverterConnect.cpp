@@ -527,9 +527,9 @@ std::vector<int> VQmtMaterialConverter::SetNodeMaterials(VQmtNode* node, const s
             continue;
         }
         const auto add = [&]() { remap[i] = node->AddMaterial(chosen[i]); };
-        const auto copy = std::find_if(copies.begin(), copies.end(), [&](const VQmtMadeObject<VQmtSurfaceMaterial>& held) {
-            return held.Get() == chosen[i];
-        });
+        const auto copy =
+            std::find_if(copies.begin(), copies.end(),
+                         [&](const VQmtMadeObject<VQmtSurfaceMaterial>& held) { return held.Get() == chosen[i]; });
         if (copy != copies.end()) {
             copy->HandOnTo(*node, add);
         } else {
@@ -681,7 +681,8 @@ bool VQmtMaterialConverter::ConnectTexturesToMaterials(VQmtNode* node)
         int mLayer;
     };
     std::vector<Item> list;
-    const int materialSlots = std::max(node->GetMaterialCount(), materialElement != nullptr ? materialElement->GetDirectArray().GetCount() : 0);
+    const int materialSlots = std::max(node->GetMaterialCount(),
+                                       materialElement != nullptr ? materialElement->GetDirectArray().GetCount() : 0);
     std::vector<bool> slotTaken(static_cast<size_t>(materialSlots), false);
     int nextSlot = materialSlots;
     for (int p = 0; p < polygonCount; ++p) {

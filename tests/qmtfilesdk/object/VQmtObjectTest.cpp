@@ -343,7 +343,6 @@ TEST_F(ObjectTest, MessagesGoToTheManagersEmitter)
 
 } // namespace
 
-
 // An object joined to a document passes it to its sources and theirs, a
 // chain of them as deep as a file makes: on a 256 KB stack, where a pass
 // that recursed a level an object would not fit, every object of the chain

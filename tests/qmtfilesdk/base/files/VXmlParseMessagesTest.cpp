@@ -15,13 +15,12 @@
 #include <string>
 #include <unistd.h>
 
-
 namespace {
 
 // A document that declares Shift_JIS and holds bytes that do not convert
 // from it.
-const std::string kBadShiftJis = std::string("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<a b=\"") +
-                                 "\x82\xa0\xff\xfe\x80\xa0" + "\"/>\n";
+const std::string kBadShiftJis =
+    std::string("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<a b=\"") + "\x82\xa0\xff\xfe\x80\xa0" + "\"/>\n";
 
 using qmttest::StandardErrorOf;
 
@@ -55,7 +54,11 @@ TEST(VXmlParseMessages, TheXmlReadersPrintNothingForBytesThatDoNotConvert)
         const char* reader;
         std::function<void()> read;
     } cases[] = {
-        {"a buffer's root", [] { XmlHelper::freeXmlDoc(XmlHelper::getBufferRootNode(kBadShiftJis.data(), kBadShiftJis.size(), XML_PARSE_NOERROR | XML_PARSE_NOWARNING, nullptr)); }},
+        {"a buffer's root",
+         [] {
+             XmlHelper::freeXmlDoc(XmlHelper::getBufferRootNode(kBadShiftJis.data(), kBadShiftJis.size(),
+                                                                XML_PARSE_NOERROR | XML_PARSE_NOWARNING, nullptr));
+         }},
         {"XLIFF",
          [] {
              VQmtLocalization table("xx");

@@ -150,10 +150,14 @@ TEST_F(VQmtGlobalTimeSettingsTest, AFilesRateBecomesTheScenesWhateverModeItHas)
         double got;
         const char* name; // as scene files name it
     } cases[] = {
-        {25.0, VTime::eModePal, 25.0, "25"},        {29.97, VTime::eModeNtscDrop, 29.97002617, "29.97 drop"},
-        {120.0004, VTime::eMode120, 120.0, "120"},  {1000.0, VTime::eMode1000, 1000.0, "1000"},
-        {250.0, VTime::eModeCustom, 250.0, "250"},  {1.0, VTime::eModeCustom, 1.0, "1"},
-        {65.05, VTime::eModeCustom, 65.05, "65.05"}, {107.53, VTime::eModeCustom, 107.53, "107.53"},
+        {25.0, VTime::eModePal, 25.0, "25"},
+        {29.97, VTime::eModeNtscDrop, 29.97002617, "29.97 drop"},
+        {120.0004, VTime::eMode120, 120.0, "120"},
+        {1000.0, VTime::eMode1000, 1000.0, "1000"},
+        {250.0, VTime::eModeCustom, 250.0, "250"},
+        {1.0, VTime::eModeCustom, 1.0, "1"},
+        {65.05, VTime::eModeCustom, 65.05, "65.05"},
+        {107.53, VTime::eModeCustom, 107.53, "107.53"},
         // A capture's rate keeps every digit it has.
         {107.526878, VTime::eModeCustom, 107.526878, "107.526878"},
         {65.053345, VTime::eModeCustom, 65.053345, "65.053345"},
