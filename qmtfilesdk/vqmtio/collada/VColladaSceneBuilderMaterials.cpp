@@ -1,4 +1,5 @@
 #include "vqmtio/collada/VColladaSceneBuilder.h"
+#include "vqmtio/collada/VColladaWriteUtilities.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -146,7 +147,7 @@ bool VColladaSceneBuilder::WrittenByOurWriter() const
     // Our writer names itself in the asset; its files that write no
     // "opaque" mode come from before the standard's opacity was written.
     const std::string& tools = mModel.mAsset.mAuthoringTools;
-    return tools.find("QMT COLLADA exporter\n") != std::string::npos;
+    return tools.find(std::string(DAE_AuthoringTool) + "\n") != std::string::npos;
 }
 
 void VColladaSceneBuilder::SetTransparency(const VColladaEffect& effect, VQmtSurfaceMaterial& material)

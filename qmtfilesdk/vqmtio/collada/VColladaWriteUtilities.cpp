@@ -644,6 +644,8 @@ std::string DAE_IdText(const std::string& name)
     return text;
 }
 
+const char DAE_AuthoringTool[] = "QMT COLLADA exporter";
+
 std::string DAE_UriPathText(const std::string& path, bool colons)
 {
     static const char* const kHex = "0123456789ABCDEF";

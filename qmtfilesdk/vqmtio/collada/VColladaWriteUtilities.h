@@ -176,6 +176,9 @@ std::string DAE_IdText(const std::string& name);
 // a percent-escape ("%20"). A ":" is escaped too unless colons is true (a
 // relative reference whose first segment held one would read as a scheme).
 std::string DAE_UriPathText(const std::string& path, bool colons);
+// The authoring tool our writer names in a document's asset, by which a
+// read knows our own files.
+extern const char DAE_AuthoringTool[];
 // How a document went to its file.
 enum DAE_WriteResult
 {

@@ -317,7 +317,7 @@ void VQmtWriterCollada::ExportAsset(xmlNode* root, const VQmtDocumentInfo* info)
     xmlNode* asset = Child(root, "asset");
     xmlNode* contributor = Child(asset, "contributor");
     optional(contributor, "author", text(&VQmtDocumentInfo::mAuthor));
-    Child(contributor, "authoring_tool", "QMT COLLADA exporter");
+    Child(contributor, "authoring_tool", DAE_AuthoringTool);
     optional(contributor, "comments", text(&VQmtDocumentInfo::mComment));
     // The time of the write; SOURCE_DATE_EPOCH stands in for it when set, so
     // that a build gives the same bytes.

@@ -135,7 +135,7 @@ std::string VQmtWriterCollada::ExportSkin(VQmtNode* node, VQmtMesh* mesh, const 
     DAE_ExportSource14(skinElement, (id + "-Matrices").c_str(), inverseBinds);
 
     // The weights of the written points, in the order of their clusters
-    // and of the points within each; points welded into another share its weights.
+    // and of the points within each.
     const int points = mesh->GetControlPointsCount();
     const std::vector<std::vector<Influence>> influences = Influences(clusters, points);
     if (mPoints.ItemCount() != points)

@@ -181,6 +181,14 @@ void VQmtWriterDxf::FixedPair(const char* code, double value)
     mFile.Write("\n", 1);
 }
 
+std::string VQmtWriterDxf::GivenName(const VQmtObject& object) const
+{
+    const auto given = mGivenNames.find(&object);
+    if (given != mGivenNames.end())
+        return given->second;
+    return object.GetName() != nullptr ? object.GetName() : "";
+}
+
 std::string VQmtWriterDxf::LayerName(VQmtNode* node)
 {
     // A line end in a name would end the value line of its pair.
@@ -249,11 +257,7 @@ bool VQmtWriterDxf::Write(VQmtDocument* document, VQmtStreamOptions* options)
 
     VQmtNode* root = scene->GetRootNode();
     const int children = root != nullptr ? root->GetChildCount() : 0;
-    // Every node below the root, counted by a walk that needs no stack per
-    // level.
-    long long descendants = 0;
-    for (int i = 0; i < children; ++i)
-        VQmtNodeWalk::PreOrder(root->GetChild(i), [&](VQmtNode*) { ++descendants; });
+    const int descendants = root != nullptr ? root->GetChildCount(true) : 0;
     mLayers = 0;
     mChangedNames = 0;
     mWorkTotal = 0.0;
@@ -337,9 +341,7 @@ void VQmtWriterDxf::WriteLayerTable(VQmtNode* top)
         ++mLayers;
         mWorkTotal += static_cast<double>(mesh->GetControlPointsCount()) + mesh->GetPolygonCount();
         const std::string layer = LayerName(node);
-        const auto given = mGivenNames.find(node);
-        const std::string name =
-            given != mGivenNames.end() ? given->second : (node->GetName() != nullptr ? node->GetName() : "");
+        const std::string name = GivenName(*node);
         if (layer != name && mChangedNames++ == 0) {
             mFirstChangedName = name;
             mFirstChangedLayer = layer;
@@ -391,13 +393,8 @@ void VQmtWriterDxf::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
     const int color = materials >= 1 ? GetNodeColor(node) : 0;
     for (int m = 0; m < materials; ++m) {
         const VQmtSurfaceMaterial* material = mesh->GM(m, 0, node);
-        if (material != nullptr && mColouredMaterials.insert(material).second && mColouredMaterials.size() == 1) {
-            const auto given = mGivenNames.find(material);
-            mFirstColouredMaterial = given != mGivenNames.end() ? given->second
-                                                                : std::string(material->GetName() != nullptr
-                                                                                  ? material->GetName()
-                                                                                  : "");
-        }
+        if (material != nullptr && mColouredMaterials.insert(material).second && mColouredMaterials.size() == 1)
+            mFirstColouredMaterial = GivenName(*material);
     }
 
     Pair("  0", "POLYLINE");

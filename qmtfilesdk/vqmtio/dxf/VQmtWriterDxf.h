@@ -54,6 +54,9 @@ public:
     // The layer of a node: its name without namespace, control characters
     // replaced by "_" ("0" for an empty name).
     static std::string LayerName(VQmtNode* node);
+    // The name of a node or material as the scene gave it, before the
+    // renamer changed it for the file.
+    std::string GivenName(const VQmtObject& object) const;
     // The face records (corner lists of at most four corners) a polygon of
     // corners corners is written as, in the polygon's own corner numbers.
     static std::vector<std::vector<int>> SplitPolygon(int corners);

@@ -12,6 +12,7 @@
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementTexture.h"
 #include "scene/geometry/VQmtMesh.h"
+#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/shading/VQmtSurfaceLambert.h"
 #include "scene/shading/VQmtSurfacePhong.h"
 #include "scene/shading/VQmtTexture.h"
@@ -476,17 +477,12 @@ TEST_F(ColladaStandardForms, APositionThatIsNoNumberKeepsItsOwnVertex)
     EXPECT_EQ(said, 1) << text;
     ASSERT_TRUE(ReadBack("nan.dae")) << error;
     int points = 0, polygons = 0;
-    std::vector<VQmtNode*> todo{scene->GetRootNode()};
-    while (!todo.empty()) {
-        VQmtNode* node = todo.back();
-        todo.pop_back();
+    VQmtNodeWalk::PreOrder(scene->GetRootNode(), [&](VQmtNode* node) {
         if (VQmtMesh* mesh = node->GetMesh()) {
             points += mesh->GetControlPointsCount();
             polygons += mesh->GetPolygonCount();
         }
-        for (int i = 0; i < node->GetChildCount(); ++i)
-            todo.push_back(node->GetChild(i));
-    }
+    });
     EXPECT_EQ(points, 3);
     EXPECT_EQ(polygons, 1);
     Restore();

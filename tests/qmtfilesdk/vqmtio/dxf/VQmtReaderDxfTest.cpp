@@ -553,17 +553,8 @@ TEST_F(DxfFixture, BlockFansAreBoundedByTheMemoryNotByTheFileSize)
     auto fan = [&](int levels) { return BlockFan(levels, face); };
     // The line of the first pair of the ENTITIES section after pairs.
     auto lineAfter = [&](const Pairs& pairs) { return std::to_string(2 * (pairs.size() + 2) + 1); };
-    auto count = [](VQmtNode* top) {
-        long nodes = 0;
-        for (std::vector<VQmtNode*> todo{top}; !todo.empty();) {
-            VQmtNode* node = todo.back();
-            todo.pop_back();
-            ++nodes;
-            for (int i = 0; i < node->GetChildCount(); ++i)
-                todo.push_back(node->GetChild(i));
-        }
-        return nodes;
-    };
+    // The node and every node below it.
+    auto count = [](VQmtNode* top) { return static_cast<long>(top->GetChildCount(true)) + 1; };
 
     // 20 levels in 6 KB would be a million nodes: refused before any is made.
     const Pairs deep = fan(20);
