@@ -89,6 +89,14 @@ VQmtTexture::VQmtTexture(VQmtSdkManager& manager, const char* name)
 
 VQmtTexture::~VQmtTexture() {}
 
+VQmtTexture* VQmtTexture::CreateStandIn(VQmtObject* container)
+{
+    VQmtTexture* texture = Create(container, "_empty_");
+    if (texture != nullptr)
+        texture->SetDefaultAlpha(0.0);
+    return texture;
+}
+
 void VQmtTexture::Construct(const VQmtTakeNodeContainer* source)
 {
     Construct(dynamic_cast<const VQmtTexture*>(source));

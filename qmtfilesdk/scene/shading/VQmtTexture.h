@@ -21,6 +21,12 @@ class VQmtTexture : public VQmtShadingNode
     QMT_OBJECT_DECLARE(VQmtTexture, VQmtShadingNode)
 
 public:
+    // The stand-in a texture element names for its untextured polygons when
+    // others of the element are textured: "_empty_", with no file and no
+    // alpha, so that such polygons show their material as it is. Null when
+    // it cannot be made.
+    static VQmtTexture* CreateStandIn(VQmtObject* container);
+
     enum EAlphaSource : int
     {
         eAlphaNone = 0,

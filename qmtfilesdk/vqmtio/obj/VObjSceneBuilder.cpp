@@ -504,9 +504,8 @@ VQmtMesh* VObjSceneBuilder::CreateQmtMeshFromObjMesh(VObjMesh& mesh, VQmtNode* n
     if (someTextured) {
         qmtMesh->InitTextureIndices(ObjElement::eByPolygon, ObjElement::eDiffuseTextures);
         if (!allTextured) {
-            VQmtTexture* empty = VQmtTexture::Create(&mScene, "_empty_");
-            empty->SetDefaultAlpha(0.0);
-            qmtMesh->AT(empty, 0, ObjElement::eDiffuseTextures);
+            if (VQmtTexture* empty = VQmtTexture::CreateStandIn(&mScene))
+                qmtMesh->AT(empty, 0, ObjElement::eDiffuseTextures);
         }
     }
     if (byPolygon) {

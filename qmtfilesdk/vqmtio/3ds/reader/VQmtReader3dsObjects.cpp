@@ -331,11 +331,8 @@ void VQmtReader3ds::ConvertMesh(size_t index, VQmtMesh* mesh, VQmtScene& scene)
             someUntextured = true;
     }
     if (someTextured && someUntextured) {
-        if (mUntextured == nullptr) {
-            mUntextured = VQmtTexture::Create(&scene, "_empty_");
-            if (mUntextured != nullptr)
-                mUntextured->SetDefaultAlpha(0.0);
-        }
+        if (mUntextured == nullptr)
+            mUntextured = VQmtTexture::CreateStandIn(&scene);
         if (mUntextured != nullptr)
             mesh->AT(mUntextured, 0, Element::eDiffuseTextures);
     }
