@@ -314,9 +314,10 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
     }
 
     if (ok && endsAfterModels)
-        VQmtReader::Warn("the file ends after its models, without the \"Takes\" section and the settings that follow them in a "
-             "whole file: the scene was read without animation and without the scene's settings (the file may be "
-             "cut short)");
+        VQmtReader::Warn(
+            "the file ends after its models, without the \"Takes\" section and the settings that follow them in a "
+            "whole file: the scene was read without animation and without the scene's settings (the file may be "
+            "cut short)");
     mStream = nullptr;
     mOptions = nullptr;
     progress->CloseSection();

@@ -13,7 +13,6 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/graph/VQmtNodeWalk.h"
-#include "scene/graph/VQmtNodeWalk.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/attributes/VQmtCameraSwitcher.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"

@@ -562,8 +562,9 @@ bool VQmtReaderQmt6::ReadDirectly(VQmtScene& scene, const SceneAsMade& asMade, u
 bool VQmtReaderQmt6::EndsBeforeAnnouncedSection()
 {
     VQmt* file = mFileInUse;
-    // The definitions count the objects of each type that follow them.
-    if (file->FieldGetInstanceCount("Objects") == 0) {
+    // The definitions count the objects of each type that follow them: how
+    // many in all, the read put back at the file's start after.
+    auto definedObjects = [file]() {
         VQmtStatisticsQmt counts;
         ObjectRecordFrame::ReadDefinitionCounts(file, counts);
         file->FieldReadResetPosition();
@@ -571,6 +572,10 @@ bool VQmtReaderQmt6::EndsBeforeAnnouncedSection()
         VString type;
         for (int i = 0, count = 0; counts.GetItemPair(i, type, count); ++i)
             objects += count > 0 ? count : 0;
+        return objects;
+    };
+    if (file->FieldGetInstanceCount("Objects") == 0) {
+        const long long objects = definedObjects();
         if (objects > 0) {
             const std::string text = "File is corrupted: the file ends before its \"Objects\" section, which its "
                                      "\"Definitions\" section counts " +
@@ -592,13 +597,7 @@ bool VQmtReaderQmt6::EndsBeforeAnnouncedSection()
             file->FieldReadBlockEnd();
         }
         file->FieldReadEnd();
-        VQmtStatisticsQmt counts;
-        ObjectRecordFrame::ReadDefinitionCounts(file, counts);
-        file->FieldReadResetPosition();
-        long long objects = 0;
-        VString type;
-        for (int i = 0, count = 0; counts.GetItemPair(i, type, count); ++i)
-            objects += count > 0 ? count : 0;
+        const long long objects = definedObjects();
         if (held == 0 && objects > 0) {
             const std::string text = "File is corrupted: its \"Objects\" section holds none of the " +
                                      std::to_string(objects) +

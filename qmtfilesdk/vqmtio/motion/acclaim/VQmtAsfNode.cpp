@@ -11,7 +11,6 @@
 
 #include "animation/fcurve/VFCurve.h"
 #include "base/math/VPLRotationOrder.h"
-#include "base/containers/VTreeWalk.h"
 #include "base/math/VmKernels.h"
 #include "scene/attributes/VQmtNodeLimits.h"
 #include "scene/attributes/VQmtSkeleton.h"
@@ -175,19 +174,6 @@ void RM2V(double* v, const VgeRMatrix& m, int code)
     v[r] = e3 * sign;
 }
 
-namespace {
-
-// visit(node) on the bone and every bone below it, parents first, without
-// recursion: a chain as long as the file allows needs no stack for it.
-template <typename Visit>
-void ParentsFirst(VQmtAsfNode* root, Visit visit)
-{
-    VTreeWalk::PreOrder(
-        root, [](VQmtAsfNode* node) { return node->GetChildCount(); },
-        [](VQmtAsfNode* node, int i) { return node->GetChild(i); }, visit);
-}
-
-} // namespace
 
 VQmtAsfNode::VQmtAsfNode()
     : mDofCount(0), mAxisOrder(0), mPosition(0.0, 0.0, 0.0, 1.0), mDirection(0.0, 0.0, 0.0, 1.0), mLength(0.0),

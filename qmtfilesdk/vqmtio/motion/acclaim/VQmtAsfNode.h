@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "base/containers/VTreeWalk.h"
 #include "base/math/VQmtVector4.h"
 #include "base/math/VgeRMatrix.h"
 #include "base/time/VTime.h"
@@ -60,6 +61,16 @@ public:
     void RemoveChild(VQmtAsfNode* child);
     VQmtAsfNode* GetChild(int index) const;
     int GetChildCount() const { return static_cast<int>(mChildren.size()); }
+    // visit(bone) on the bone and every bone below it, parents first in
+    // child order, without recursion: a chain as long as the file allows
+    // needs no stack for it.
+    template <typename Visit>
+    static void ParentsFirst(VQmtAsfNode* root, Visit visit)
+    {
+        VTreeWalk::PreOrder(
+            root, [](VQmtAsfNode* node) { return node->GetChildCount(); },
+            [](VQmtAsfNode* node, int i) { return node->GetChild(i); }, visit);
+    }
     // This bone or the first bone of its subtree (depth first) named exactly so.
     VQmtAsfNode* Find(const char* name);
     void SetName(const char* name);

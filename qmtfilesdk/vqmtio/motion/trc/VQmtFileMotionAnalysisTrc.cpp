@@ -50,6 +50,28 @@ std::string TrimBlanks(const char* begin, const char* end)
     return std::string(begin, static_cast<size_t>(end - begin));
 }
 
+// take(first, last) on each field of the line, the text between two tabs
+// without the blanks that pad it: right-aligned columns keep their values
+// in place. Char is char or const char.
+template <typename Char, typename Take>
+void ForEachField(Char* line, Take take)
+{
+    for (Char* begin = line;;) {
+        Char* end = std::strchr(begin, '\t');
+        Char* stop = end != nullptr ? end : begin + std::strlen(begin);
+        Char* first = begin;
+        while (first < stop && IsTrcSpace(*first))
+            ++first;
+        Char* last = stop;
+        while (last > first && IsTrcSpace(last[-1]))
+            --last;
+        take(first, last);
+        if (end == nullptr)
+            break;
+        begin = end + 1;
+    }
+}
+
 // A name as the file can hold it: tabs and line ends would split fields
 // and lines.
 VString TrcFieldText(const VString& name)
@@ -232,14 +254,9 @@ std::vector<std::string> VQmtFileMotionAnalysisTrc::MarkerNames(const char* line
     // The fields after "Frame#" and "Time", each without the blanks that
     // pad it.
     std::vector<std::string> fields;
-    for (const char* begin = line != nullptr ? line : "";;) {
-        const char* end = std::strchr(begin, '\t');
-        const char* stop = end != nullptr ? end : begin + std::strlen(begin);
-        fields.push_back(TrimBlanks(begin, stop));
-        if (end == nullptr)
-            break;
-        begin = end + 1;
-    }
+    ForEachField(line != nullptr ? line : "", [&fields](const char* first, const char* last) {
+        fields.emplace_back(first, static_cast<size_t>(last - first));
+    });
     fields.erase(fields.begin(), fields.begin() + std::min<size_t>(2, fields.size()));
     // A line in columns gives marker i the field above its X label, three
     // fields each: an empty one is a marker without a name. A line whose
@@ -353,25 +370,10 @@ bool VQmtFileMotionAnalysisTrc::ReadAnimationFrame(std::vector<VQmtVector4>& sam
         for (const char* c = GetLine(); *c != '\0' && blank; ++c)
             blank = IsTrcSpace(*c);
     }
-    // A field is what lies between two tabs, without the blanks that pad
-    // it: right-aligned columns keep their values in place.
     std::vector<Field>& fields = mFields;
     fields.clear();
-    char* line = const_cast<char*>(GetLine());
-    for (char* begin = line;;) {
-        char* end = std::strchr(begin, '\t');
-        char* stop = end != nullptr ? end : begin + std::strlen(begin);
-        char* first = begin;
-        while (first < stop && IsTrcSpace(*first))
-            ++first;
-        char* last = stop;
-        while (last > first && IsTrcSpace(last[-1]))
-            --last;
-        fields.push_back(Field{first, last});
-        if (end == nullptr)
-            break;
-        begin = end + 1;
-    }
+    ForEachField(const_cast<char*>(GetLine()),
+                 [&fields](char* first, char* last) { fields.push_back(Field{first, last}); });
     int number = 0;
     double seconds = 0.0;
     {
