@@ -739,6 +739,12 @@ int levelsFrom(const HostNode& node, int most)
 
 } // namespace
 
+bool HostScene::fitsUnder(const HostNode& child, const HostNode& parent) const
+{
+    const int above = dagDepth(parent);
+    return above + levelsFrom(child, kMaxDagDepth - above) <= kMaxDagDepth;
+}
+
 bool HostScene::isAncestor(const HostNode& ancestor, const HostNode& node) const
 {
     std::vector<const HostNode*> pending{&node};
@@ -768,8 +774,7 @@ bool HostScene::reparent(HostNode& child, HostNode* newParent, HostNode* oldPare
     if (target == mWorld.get() && child.type->isA("shape")) {
         return false;
     }
-    const int above = target == mWorld.get() ? 0 : dagDepth(*target);
-    if (above + levelsFrom(child, kMaxDagDepth - above) > kMaxDagDepth) {
+    if (!fitsUnder(child, *target)) {
         return false;
     }
     if (mJournal.isOpen()) {
@@ -818,8 +823,7 @@ bool HostScene::addInstance(HostNode& child, HostNode& parent)
         isAncestor(child, parent)) {
         return false;
     }
-    const int above = &parent == mWorld.get() ? 0 : dagDepth(parent);
-    if (above + levelsFrom(child, kMaxDagDepth - above) > kMaxDagDepth) {
+    if (!fitsUnder(child, parent)) {
         return false;
     }
     if (std::find(child.parents.begin(), child.parents.end(), &parent) != child.parents.end()) {

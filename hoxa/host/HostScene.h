@@ -87,6 +87,9 @@ public:
     // world. createNode, reparent and addInstance refuse to put a node
     // deeper than kMaxDagDepth this way, where it would have no path.
     int dagDepth(const HostNode& node) const;
+    // Whether child and the levels below it stay within kMaxDagDepth under
+    // parent.
+    bool fitsUnder(const HostNode& child, const HostNode& parent) const;
 
     // By name, by full path ("|a|b") or by partial path ("a|b").
     std::shared_ptr<HostNode> findByName(const std::string& nameOrPath) const;
